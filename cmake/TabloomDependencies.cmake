@@ -1,0 +1,12 @@
+# System libraries, all from Debian packages (see scripts/install-deps.sh).
+find_package(ZLIB REQUIRED)
+find_package(EXPAT REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+if(TABLOOM_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(TABLOOM_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: in a
+# warnings-as-errors build and under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --test
+jobs="$(nproc)"
+for config in checked asan; do
+  build="build/$config"
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLOOM_WARNINGS_AS_ERRORS=ON)
+  [[ $config == asan ]] && flags+=(-DTABLOOM_SANITIZE=ON)
+  cmake -S . -B "$build" "${flags[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+done

@@ -1,0 +1,46 @@
+// The console the run driver writes to: normal lines to standard output,
+// error lines to standard error, colours only where a stream is a terminal.
+#ifndef TABLOOM_APP_CONSOLE_H_
+#define TABLOOM_APP_CONSOLE_H_
+
+#include <ostream>
+#include <string_view>
+
+namespace tabloom {
+
+enum class ConsoleColor {
+  Default,
+  Cyan,   ///< The banner.
+  Green,  ///< The success line.
+  Red,    ///< Error lines.
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  /// Writes `line` and a line end to standard output in `color`.
+  virtual void WriteLine(std::string_view line, ConsoleColor color = ConsoleColor::Default) = 0;
+  /// Writes `line` and a line end to standard error in red.
+  virtual void WriteErrorLine(std::string_view line) = 0;
+};
+
+/// A console over two streams. Each coloured line is written as: set the
+/// colour, the text, reset; colours are used only on streams marked as
+/// terminals.
+class StreamConsole : public Console {
+ public:
+  StreamConsole(std::ostream& out, bool out_is_terminal, std::ostream& err, bool err_is_terminal);
+
+  void WriteLine(std::string_view line, ConsoleColor color) override;
+  void WriteErrorLine(std::string_view line) override;
+
+ private:
+  std::ostream& out_;
+  bool out_is_terminal_;
+  std::ostream& err_;
+  bool err_is_terminal_;
+};
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_APP_CONSOLE_H_

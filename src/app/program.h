@@ -1,0 +1,26 @@
+// The run driver: command line, output path, the pipeline stages in order,
+// and the only place that reports errors.
+#ifndef TABLOOM_APP_PROGRAM_H_
+#define TABLOOM_APP_PROGRAM_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/console.h"
+
+namespace tabloom::Program {
+
+/// The most data rows a worksheet can hold below its header row.
+inline constexpr std::int32_t kMaxRowCount = 1'048'575;
+
+/// Runs the program over `args` (without the program name) and returns the
+/// exit code: 0 after a successful run or the usage text, 1 after any error.
+int Main(const std::vector<std::string>& args, Console& console);
+
+/// Writes the usage text as one write in the default colour.
+void PrintUsage(Console& console);
+
+}  // namespace tabloom::Program
+
+#endif  // TABLOOM_APP_PROGRAM_H_

@@ -1,0 +1,125 @@
+#include "profiling/column_profile.h"
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+namespace tabloom {
+namespace {
+
+bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+void Combine(std::size_t& seed, std::size_t value) {
+  seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+std::size_t HashDouble(double value) {
+  if (std::isnan(value)) return 0x7ff8;
+  if (value == 0) return 0;  // 0 and -0 are equal, so they hash alike.
+  return std::hash<double>{}(value);
+}
+
+}  // namespace
+
+std::string_view KindName(ColumnDataKind kind) {
+  switch (kind) {
+    case ColumnDataKind::Boolean: return "Boolean";
+    case ColumnDataKind::SequentialInteger: return "SequentialInteger";
+    case ColumnDataKind::Integer: return "Integer";
+    case ColumnDataKind::Decimal: return "Decimal";
+    case ColumnDataKind::Currency: return "Currency";
+    case ColumnDataKind::DateTime: return "DateTime";
+    case ColumnDataKind::Guid: return "Guid";
+    case ColumnDataKind::Email: return "Email";
+    case ColumnDataKind::Categorical: return "Categorical";
+    case ColumnDataKind::PersonName: return "PersonName";
+    case ColumnDataKind::FirstName: return "FirstName";
+    case ColumnDataKind::LastName: return "LastName";
+    case ColumnDataKind::UsState: return "UsState";
+    case ColumnDataKind::Phone: return "Phone";
+    case ColumnDataKind::Address: return "Address";
+    case ColumnDataKind::Text: return "Text";
+  }
+  return "Unknown";
+}
+
+std::string_view DisplayFormatName(NumberDisplayFormat format) {
+  switch (format) {
+    case NumberDisplayFormat::General: return "General";
+    case NumberDisplayFormat::Integer: return "Integer";
+    case NumberDisplayFormat::Currency: return "Currency";
+    case NumberDisplayFormat::Date: return "Date";
+  }
+  return "Unknown";
+}
+
+const TextList& ColumnProfile::EmptyTextList() {
+  static const TextList empty = std::make_shared<const std::vector<std::string>>();
+  return empty;
+}
+
+const WeightList& ColumnProfile::EmptyWeightList() {
+  static const WeightList empty = std::make_shared<const std::vector<std::int32_t>>();
+  return empty;
+}
+
+TextList ColumnProfile::MakeTextList(std::vector<std::string> texts) {
+  return std::make_shared<const std::vector<std::string>>(std::move(texts));
+}
+
+WeightList ColumnProfile::MakeWeightList(std::vector<std::int32_t> weights) {
+  return std::make_shared<const std::vector<std::int32_t>>(std::move(weights));
+}
+
+ColumnProfile::ColumnProfile(std::string column_name) {
+  members_.column_name = std::move(column_name);
+}
+
+bool operator==(const ColumnProfile& a, const ColumnProfile& b) {
+  const ColumnProfile::Members& x = a.members_;
+  const ColumnProfile::Members& y = b.members_;
+  return x.column_name == y.column_name && x.kind == y.kind &&
+         SameDouble(x.true_ratio, y.true_ratio) && x.integer_min == y.integer_min &&
+         x.integer_max == y.integer_max && x.next_sequential_value == y.next_sequential_value &&
+         SameDouble(x.decimal_min, y.decimal_min) && SameDouble(x.decimal_max, y.decimal_max) &&
+         x.date_min == y.date_min && x.date_max == y.date_max && x.categories == y.categories &&
+         x.category_weights == y.category_weights && x.text_samples == y.text_samples &&
+         x.display_format == y.display_format;
+}
+
+std::size_t ColumnProfile::Hash() const {
+  const Members& m = members_;
+  std::size_t seed = std::hash<std::string>{}(m.column_name);
+  Combine(seed, static_cast<std::size_t>(m.kind));
+  Combine(seed, HashDouble(m.true_ratio));
+  Combine(seed, std::hash<std::int64_t>{}(m.integer_min));
+  Combine(seed, std::hash<std::int64_t>{}(m.integer_max));
+  Combine(seed, std::hash<std::int64_t>{}(m.next_sequential_value));
+  Combine(seed, HashDouble(m.decimal_min));
+  Combine(seed, HashDouble(m.decimal_max));
+  Combine(seed, std::hash<std::int64_t>{}(m.date_min.Ticks()));
+  Combine(seed, std::hash<std::int64_t>{}(m.date_max.Ticks()));
+  Combine(seed, std::hash<const void*>{}(m.categories.get()));
+  Combine(seed, std::hash<const void*>{}(m.category_weights.get()));
+  Combine(seed, std::hash<const void*>{}(m.text_samples.get()));
+  Combine(seed, static_cast<std::size_t>(m.display_format));
+  return seed;
+}
+
+std::string ColumnProfile::ToString() const {
+  const Members& m = members_;
+  std::ostringstream out;
+  out << "ColumnProfile { ColumnName = " << m.column_name << ", Kind = " << KindName(m.kind)
+      << ", TrueRatio = " << m.true_ratio << ", IntegerMin = " << m.integer_min
+      << ", IntegerMax = " << m.integer_max
+      << ", NextSequentialValue = " << m.next_sequential_value
+      << ", DecimalMin = " << m.decimal_min << ", DecimalMax = " << m.decimal_max
+      << ", DateMin = " << m.date_min.ToRoundTripString()
+      << ", DateMax = " << m.date_max.ToRoundTripString()
+      << ", Categories = List<string>, CategoryWeights = List<int>"
+      << ", TextSamples = List<string>, DisplayFormat = " << DisplayFormatName(m.display_format)
+      << " }";
+  return out.str();
+}
+
+}  // namespace tabloom

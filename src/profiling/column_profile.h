@@ -1,0 +1,132 @@
+// What is learned about one column of the sample table: its kind, ranges,
+// categories, text samples and display format. Read by the row generator and
+// the workbook writer.
+#ifndef TABLOOM_PROFILING_COLUMN_PROFILE_H_
+#define TABLOOM_PROFILING_COLUMN_PROFILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "table/date_time.h"
+
+namespace tabloom {
+
+enum class ColumnDataKind : std::int32_t {
+  Boolean = 0,
+  SequentialInteger = 1,
+  Integer = 2,
+  Decimal = 3,
+  Currency = 4,
+  DateTime = 5,
+  Guid = 6,
+  Email = 7,
+  Categorical = 8,
+  PersonName = 9,
+  FirstName = 10,
+  LastName = 11,
+  UsState = 12,
+  Phone = 13,
+  Address = 14,
+  Text = 15,
+};
+
+enum class NumberDisplayFormat : std::int32_t {
+  General = 0,
+  Integer = 1,
+  Currency = 2,
+  Date = 3,
+};
+
+/// The enumerator's name, such as "Text"; "Unknown" for values outside the
+/// enumeration.
+std::string_view KindName(ColumnDataKind kind);
+std::string_view DisplayFormatName(NumberDisplayFormat format);
+
+/// Read-only lists that copies of a profile share. Equality of profiles
+/// compares them by identity, not by content.
+using TextList = std::shared_ptr<const std::vector<std::string>>;
+using WeightList = std::shared_ptr<const std::vector<std::int32_t>>;
+
+/// An immutable column profile. Every change makes a copy (`With`).
+class ColumnProfile {
+ public:
+  /// The members, in declaration order (the order of equality and text form).
+  struct Members {
+    std::string column_name;
+    ColumnDataKind kind = ColumnDataKind::Boolean;
+    double true_ratio = 0;
+    std::int64_t integer_min = 0;
+    std::int64_t integer_max = 0;
+    std::int64_t next_sequential_value = 0;
+    double decimal_min = 0;
+    double decimal_max = 0;
+    DateTime date_min;
+    DateTime date_max;
+    TextList categories = EmptyTextList();
+    WeightList category_weights = EmptyWeightList();
+    TextList text_samples = EmptyTextList();
+    NumberDisplayFormat display_format = NumberDisplayFormat::General;
+  };
+
+  /// The one shared empty list of each element type, the default of every
+  /// list member.
+  static const TextList& EmptyTextList();
+  static const WeightList& EmptyWeightList();
+  static TextList MakeTextList(std::vector<std::string> texts);
+  static WeightList MakeWeightList(std::vector<std::int32_t> weights);
+
+  /// A profile with every member at its default and `column_name` set.
+  explicit ColumnProfile(std::string column_name);
+  explicit ColumnProfile(Members members) : members_(std::move(members)) {}
+
+  /// A copy of this profile with the changes that `change(Members&)` makes.
+  template <typename Change>
+  ColumnProfile With(Change&& change) const {
+    Members copy = members_;
+    std::forward<Change>(change)(copy);
+    return ColumnProfile(std::move(copy));
+  }
+
+  const Members& members() const { return members_; }
+  const std::string& ColumnName() const { return members_.column_name; }
+  ColumnDataKind Kind() const { return members_.kind; }
+  double TrueRatio() const { return members_.true_ratio; }
+  std::int64_t IntegerMin() const { return members_.integer_min; }
+  std::int64_t IntegerMax() const { return members_.integer_max; }
+  std::int64_t NextSequentialValue() const { return members_.next_sequential_value; }
+  double DecimalMin() const { return members_.decimal_min; }
+  double DecimalMax() const { return members_.decimal_max; }
+  DateTime DateMin() const { return members_.date_min; }
+  DateTime DateMax() const { return members_.date_max; }
+  const std::vector<std::string>& Categories() const { return *members_.categories; }
+  const std::vector<std::int32_t>& CategoryWeights() const { return *members_.category_weights; }
+  const std::vector<std::string>& TextSamples() const { return *members_.text_samples; }
+  NumberDisplayFormat DisplayFormat() const { return members_.display_format; }
+
+  /// Member-wise equality in declaration order: exact text, NaN equal to
+  /// NaN, date-times by ticks, lists by identity.
+  friend bool operator==(const ColumnProfile& a, const ColumnProfile& b);
+
+  /// A hash consistent with `operator==`.
+  std::size_t Hash() const;
+
+  /// Diagnostic text: "ColumnProfile { ColumnName = ..., Kind = ..., ... }".
+  std::string ToString() const;
+
+ private:
+  Members members_;
+};
+
+}  // namespace tabloom
+
+template <>
+struct std::hash<tabloom::ColumnProfile> {
+  std::size_t operator()(const tabloom::ColumnProfile& profile) const { return profile.Hash(); }
+};
+
+#endif  // TABLOOM_PROFILING_COLUMN_PROFILE_H_

@@ -1,0 +1,89 @@
+// Calendar date and time of day in ticks of 100 ns from 0001-01-01 00:00, with
+// a zone marker, and its conversions to and from spreadsheet serial numbers.
+#ifndef TABLOOM_TABLE_DATE_TIME_H_
+#define TABLOOM_TABLE_DATE_TIME_H_
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+namespace tabloom {
+
+/// What time zone a date-time belongs to. Only the text form looks at it.
+enum class DateTimeKind : std::int32_t {
+  Unspecified = 0,  ///< No zone attached (dates from serial numbers).
+  Local = 2,        ///< A wall-clock time of the machine's time zone.
+};
+
+class DateTime {
+ public:
+  static constexpr std::int64_t kTicksPerMillisecond = 10'000;
+  static constexpr std::int64_t kTicksPerSecond = 10'000'000;
+  static constexpr std::int64_t kTicksPerDay = 864'000'000'000;
+  /// 9999-12-31 23:59:59.9999999.
+  static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;
+
+  /// The default value, tick count 0 (0001-01-01 00:00), which means unset.
+  constexpr DateTime() = default;
+  /// REQUIRES: 0 <= ticks <= kMaxTicks.
+  constexpr explicit DateTime(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
+      : ticks_(ticks), kind_(kind) {}
+
+  /// True when year/month/day names a day of the calendar (years 1 to 9999).
+  static bool IsValidDate(int year, int month, int day);
+  static int DaysInMonth(int year, int month);
+  /// The date-time of the given parts. Throws `ArgumentOutOfRangeError` when
+  /// a part is out of range or the day does not exist.
+  static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0,
+                            int second = 0, int millisecond = 0,
+                            DateTimeKind kind = DateTimeKind::Unspecified);
+
+  /// Converts a spreadsheet serial number (serial 0 is 1899-12-30 00:00; the
+  /// fraction is the time of day, counted forward even for negative serials),
+  /// rounded to the millisecond. Returns false, leaving `out` unchanged,
+  /// unless -657435 < serial < 2958466.
+  [[nodiscard]] static bool TryFromSerial(double serial, DateTime& out);
+  /// The serial number of this date-time, cut to whole milliseconds. Tick
+  /// count 0 gives 0 and a time within the first day is taken on 1899-12-30.
+  /// Throws `ArgumentOutOfRangeError` for any other value before 0100-01-01.
+  double ToSerial() const;
+
+  std::int64_t Ticks() const { return ticks_; }
+  DateTimeKind Kind() const { return kind_; }
+  bool IsUnset() const { return ticks_ == 0; }
+
+  int Year() const;
+  int Month() const;
+  int Day() const;
+  int Hour() const;
+  int Minute() const;
+  int Second() const;
+  std::int64_t TicksOfDay() const { return ticks_ % kTicksPerDay; }
+
+  /// Midnight of the same day; the zone marker is kept.
+  DateTime Date() const { return DateTime(ticks_ - TicksOfDay(), kind_); }
+  /// Throws `ArgumentOutOfRangeError` with "The added or subtracted value
+  /// results in an un-representable DateTime. (Parameter 'value')" when the
+  /// result leaves 0001-01-01 to 9999-12-31.
+  DateTime AddDays(std::int64_t days) const;
+  DateTime AddTicks(std::int64_t ticks) const;
+  /// Same month and day `years` later (29 February becomes 28 February in a
+  /// year without it). Throws as `AddDays` outside the calendar.
+  DateTime AddYears(int years) const;
+
+  /// The round-trip text form, such as 2024-01-15T00:00:00.0000000, with the
+  /// machine's UTC offset (+01:00) appended for a local value.
+  std::string ToRoundTripString() const;
+
+  /// Comparisons look at the tick count only, never at the zone marker.
+  friend bool operator==(DateTime a, DateTime b) { return a.ticks_ == b.ticks_; }
+  friend std::strong_ordering operator<=>(DateTime a, DateTime b) { return a.ticks_ <=> b.ticks_; }
+
+ private:
+  std::int64_t ticks_ = 0;
+  DateTimeKind kind_ = DateTimeKind::Unspecified;
+};
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_TABLE_DATE_TIME_H_

@@ -1,0 +1,158 @@
+#include "table/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace tabloom {
+namespace {
+
+std::string_view TrimNumberWhiteSpace(std::string_view text) {
+  while (!text.empty() && IsNumberWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsNumberWhiteSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool IsNumberWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string FormatWholeNumber(std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string FormatRealNumber(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return std::signbit(value) ? "-0" : "0";
+
+  // Shortest round-trip digits, as d.ddde±x.
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t e_pos = scientific.find('e');
+  std::string digits;
+  for (char c : scientific.substr(0, e_pos)) {
+    if (c != '.') digits.push_back(c);
+  }
+  int exponent = 0;
+  std::from_chars(scientific.data() + e_pos + (scientific[e_pos + 1] == '+' ? 2 : 1),
+                  scientific.data() + scientific.size(), exponent);
+  const int digit_count = static_cast<int>(digits.size());
+
+  std::string text = value < 0 ? "-" : "";
+  if (exponent >= -4 && exponent < std::max(17, digit_count)) {
+    if (exponent < 0) {
+      text += "0.";
+      text.append(static_cast<std::size_t>(-exponent - 1), '0');
+      text += digits;
+    } else if (exponent >= digit_count - 1) {
+      text += digits;
+      text.append(static_cast<std::size_t>(exponent - digit_count + 1), '0');
+    } else {
+      const auto split = static_cast<std::size_t>(exponent + 1);
+      text += digits.substr(0, split);
+      text += '.';
+      text += digits.substr(split);
+    }
+    return text;
+  }
+  text += digits[0];
+  if (digit_count > 1) {
+    text += '.';
+    text += digits.substr(1);
+  }
+  text += 'E';
+  text += exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) text += '0';
+  text += std::to_string(magnitude);
+  return text;
+}
+
+bool TryParseInt64(std::string_view text, std::int64_t& out) {
+  out = 0;
+  text = TrimNumberWhiteSpace(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  // Accumulate as a negative number so that the smallest value fits.
+  std::int64_t value = 0;
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  for (char c : text) {
+    if (!IsAsciiDigit(c)) return false;
+    const int digit = c - '0';
+    if (value < (kMin + digit) / 10) return false;
+    value = value * 10 - digit;
+  }
+  if (!negative) {
+    if (value == kMin) return false;
+    value = -value;
+  }
+  out = value;
+  return true;
+}
+
+bool TryParseInt32(std::string_view text, std::int32_t& out) {
+  out = 0;
+  std::int64_t wide = 0;
+  if (!TryParseInt64(text, wide) || wide < std::numeric_limits<std::int32_t>::min() ||
+      wide > std::numeric_limits<std::int32_t>::max()) {
+    return false;
+  }
+  out = static_cast<std::int32_t>(wide);
+  return true;
+}
+
+bool TryParseInvariantDouble(std::string_view text, double& out) {
+  out = 0;
+  text = TrimNumberWhiteSpace(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // Check the grammar by hand: from_chars alone would accept "inf" and "nan".
+  std::size_t pos = 0;
+  std::size_t mantissa_digits = 0;
+  while (pos < text.size() && IsAsciiDigit(text[pos])) ++pos, ++mantissa_digits;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    while (pos < text.size() && IsAsciiDigit(text[pos])) ++pos, ++mantissa_digits;
+  }
+  if (mantissa_digits == 0) return false;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    std::size_t exponent_digits = 0;
+    while (pos < text.size() && IsAsciiDigit(text[pos])) ++pos, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  if (pos != text.size()) return false;
+
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Overflow gives infinity, underflow zero, as a round-to-nearest parser does.
+    const std::size_t e = text.find_first_of("eE");
+    const bool huge = e == std::string_view::npos || text[e + 1] != '-';
+    value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    return false;
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace tabloom

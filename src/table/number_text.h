@@ -1,0 +1,42 @@
+// The invariant text forms of numbers ("." decimal point, "-" minus sign, no
+// group separators) and their strict parsers.
+#ifndef TABLOOM_TABLE_NUMBER_TEXT_H_
+#define TABLOOM_TABLE_NUMBER_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tabloom {
+
+/// Whole-number text: decimal digits with a leading "-" when negative.
+std::string FormatWholeNumber(std::int64_t value);
+
+/// Real-number text: the shortest digits that read back as `value`, in plain
+/// notation when the decimal exponent e of the first digit satisfies
+/// -4 <= e < max(17, digit count), else as 1.5E-06 / 1E+17. "NaN",
+/// "Infinity", "-Infinity" and "-0" for the special values.
+std::string FormatRealNumber(double value);
+
+/// Parses optional white space, an optional "+" or "-", ASCII digits and
+/// optional white space into a signed 64-bit integer. False, with `out` 0,
+/// when the text has any other form or the value does not fit.
+[[nodiscard]] bool TryParseInt64(std::string_view text, std::int64_t& out);
+
+/// As `TryParseInt64`, for a signed 32-bit integer.
+[[nodiscard]] bool TryParseInt32(std::string_view text, std::int32_t& out);
+
+/// Parses optional white space, an optional sign, digits with an optional
+/// "." and fraction, an optional exponent ("e"/"E", optional sign, digits)
+/// and optional white space. No group separators, currency symbols or
+/// special names. False, with `out` 0, otherwise; values beyond the double
+/// range give the infinities as the nearest representable result.
+[[nodiscard]] bool TryParseInvariantDouble(std::string_view text, double& out);
+
+/// The white space that number texts may carry around them: space, U+0009
+/// to U+000D.
+bool IsNumberWhiteSpace(char c);
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_TABLE_NUMBER_TEXT_H_

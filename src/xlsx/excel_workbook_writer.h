@@ -1,0 +1,27 @@
+// Writes the synthetic rows into a new .xlsx workbook with one worksheet.
+#ifndef TABLOOM_XLSX_EXCEL_WORKBOOK_WRITER_H_
+#define TABLOOM_XLSX_EXCEL_WORKBOOK_WRITER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profiling/column_profile.h"
+#include "table/row_source.h"
+
+namespace tabloom::ExcelWorkbookWriter {
+
+/// Writes `headers` and then every row of `rows` to a new workbook at
+/// `output_path`, streaming the rows to the file as they are made. Throws
+/// `InvalidOperationError` with "Cannot write a workbook without column
+/// headers." or "Column profiles must align with headers." before anything
+/// is created. The package is built in a temporary file beside the output
+/// and moved into place only when complete; on failure any existing file at
+/// `output_path` is left untouched.
+void Write(const std::string& output_path, std::string_view sheet_name,
+           const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
+           RowSource& rows);
+
+}  // namespace tabloom::ExcelWorkbookWriter
+
+#endif  // TABLOOM_XLSX_EXCEL_WORKBOOK_WRITER_H_
