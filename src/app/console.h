@@ -31,7 +31,7 @@ class StreamConsole : public Console {
  public:
   StreamConsole(std::ostream& out, bool out_is_terminal, std::ostream& err, bool err_is_terminal);
 
-  void WriteLine(std::string_view line, ConsoleColor color) override;
+  void WriteLine(std::string_view line, ConsoleColor color = ConsoleColor::Default) override;
   void WriteErrorLine(std::string_view line) override;
 
  private:

@@ -3,16 +3,12 @@
 #ifndef TABLOOM_APP_PROGRAM_H_
 #define TABLOOM_APP_PROGRAM_H_
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/console.h"
 
 namespace tabloom::Program {
-
-/// The most data rows a worksheet can hold below its header row.
-inline constexpr std::int32_t kMaxRowCount = 1'048'575;
 
 /// Runs the program over `args` (without the program name) and returns the
 /// exit code: 0 after a successful run or the usage text, 1 after any error.

@@ -1,0 +1,52 @@
+// The command line: which action to take and the run settings, with the
+// option walk's rules (invalid counts are not consumed, the last of
+// --name-style and --realistic-names wins).
+#ifndef TABLOOM_APP_COMMAND_LINE_H_
+#define TABLOOM_APP_COMMAND_LINE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "synthesis/name_style.h"
+
+namespace tabloom {
+
+/// The most data rows a worksheet can hold below its header row.
+inline constexpr std::int32_t kMaxRowCount = 1'048'575;
+
+struct RunSettings {
+  std::string input_path;   ///< Exactly as typed.
+  std::string output_path;  ///< As chosen: a relative --output stays relative.
+  std::int32_t row_count = 25;
+  std::optional<std::string> sheet_name;
+  std::optional<std::int32_t> seed;
+  NameStyle name_style = NameStyle::Mock;
+};
+
+enum class CommandLineAction {
+  ShowUsage,  ///< No arguments, or "-h" / "--help" first.
+  Run,
+  Fail,  ///< `error` says why; the run ends with exit code 1.
+};
+
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::ShowUsage;
+  RunSettings settings;
+  std::string error;  ///< The message, without the "Error: " prefix.
+};
+
+/// The directory part of `path` made absolute against the current
+/// directory; the current directory when `path` has none.
+std::string AbsoluteDirectoryOf(const std::string& path);
+
+/// Reads `args` (without the program name). Checks, in this order, that the
+/// input file exists, that it ends in ".xlsx" (any case), the options, and
+/// that the row count fits in a worksheet. The default output path is
+/// "synthesized_data.xlsx" in the input's absolute directory.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_APP_COMMAND_LINE_H_

@@ -1,0 +1,190 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace tabloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a fresh directory holding sample.xlsx, DATA.XLSX,
+// notes.txt and a directory named folder.xlsx.
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    char pattern[] = "/tmp/tabloom-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    fs::current_path(directory_);
+    for (const char* name : {"sample.xlsx", "DATA.XLSX", "notes.txt"}) std::ofstream(name) << "x";
+    fs::create_directory("folder.xlsx");
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(directory_);
+  }
+
+  static CommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
+
+  fs::path previous_;
+  fs::path directory_;
+};
+
+TEST_F(CommandLineTest, UsageOnlyForNoArgumentsOrHelpFirst) {
+  EXPECT_EQ(Parse({}).action, CommandLineAction::ShowUsage);
+  EXPECT_EQ(Parse({"-h"}).action, CommandLineAction::ShowUsage);
+  EXPECT_EQ(Parse({"--help", "sample.xlsx"}).action, CommandLineAction::ShowUsage);
+  // Elsewhere the help options are unrecognised arguments and ignored.
+  EXPECT_EQ(Parse({"sample.xlsx", "-h"}).action, CommandLineAction::Run);
+  EXPECT_EQ(Parse({"sample.xlsx", "--help"}).action, CommandLineAction::Run);
+}
+
+TEST_F(CommandLineTest, InputChecksComeFirstAndInOrder) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"missing.xlsx"}, "Input file not found: 'missing.xlsx'"},
+      // The existence test comes before the extension test.
+      {{"data.csv"}, "Input file not found: 'data.csv'"},
+      // A directory is not a file.
+      {{"folder.xlsx"}, "Input file not found: 'folder.xlsx'"},
+      {{""}, "Input file not found: ''"},
+      {{"notes.txt"}, "Input must be an .xlsx workbook."},
+      // Input errors win over option errors.
+      {{"notes.txt", "--name-style", "fancy"}, "Input must be an .xlsx workbook."},
+      {{"sample.xlsx", "--name-style", "fancy"}, "--name-style must be 'mock' or 'realistic'."},
+      {{"sample.xlsx", "--name-style"}, "--name-style must be 'mock' or 'realistic'."},
+      {{"sample.xlsx", "--name-style", "fancy", "--rows", "2000000"},
+       "--name-style must be 'mock' or 'realistic'."},
+      {{"sample.xlsx", "--rows", "1048576"},
+       "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine result = Parse(c.args);
+    EXPECT_EQ(result.action, CommandLineAction::Fail);
+    EXPECT_EQ(result.error, c.error);
+  }
+  EXPECT_EQ(Parse({"DATA.XLSX"}).action, CommandLineAction::Run);
+}
+
+TEST_F(CommandLineTest, OptionWalk) {
+  struct Case {
+    std::vector<std::string> args;
+    std::int32_t rows;
+    std::optional<std::int32_t> seed;
+    NameStyle style;
+    std::optional<std::string> sheet;
+  };
+  const auto mock = NameStyle::Mock;
+  const auto realistic = NameStyle::Realistic;
+  const Case cases[] = {
+      {{}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows", "100"}, 100, std::nullopt, mock, std::nullopt},
+      {{"-r", " 40 "}, 40, std::nullopt, mock, std::nullopt},
+      {{"-r", "+7"}, 7, std::nullopt, mock, std::nullopt},
+      {{"--rows", "1048575"}, 1048575, std::nullopt, mock, std::nullopt},
+      // Invalid counts leave the default and are examined as arguments.
+      {{"--rows", "0"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows", "-5"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows", "1.5"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows", "1,000"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows", "2147483648"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows", "0", "--seed", "3"}, 25, 3, mock, std::nullopt},
+      {{"--rows", "--seed", "7"}, 25, 7, mock, std::nullopt},
+      {{"--seed", "-1"}, 25, -1, mock, std::nullopt},
+      {{"--seed", "0"}, 25, 0, mock, std::nullopt},
+      {{"--seed", "x", "--rows", "9"}, 9, std::nullopt, mock, std::nullopt},
+      {{"--seed", "1", "--seed", "2"}, 25, 2, mock, std::nullopt},
+      {{"--sheet", "--seed", "5"}, 25, std::nullopt, mock, "--seed"},
+      {{"--sheet", ""}, 25, std::nullopt, mock, ""},
+      {{"--sheet"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--name-style", "Realistic"}, 25, std::nullopt, realistic, std::nullopt},
+      {{"--name-style", "REAL"}, 25, std::nullopt, realistic, std::nullopt},
+      {{"--name-style", "test"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--realistic-names"}, 25, std::nullopt, realistic, std::nullopt},
+      {{"--realistic-names", "--name-style", "mock"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--name-style", "mock", "--realistic-names"}, 25, std::nullopt, realistic, std::nullopt},
+      // Option names are case-sensitive; unknown arguments are ignored.
+      {{"--ROWS", "5", "extra", "-x"}, 25, std::nullopt, mock, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = {"sample.xlsx"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandLine result = Parse(args);
+    ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+    EXPECT_EQ(result.settings.row_count, c.rows);
+    EXPECT_EQ(result.settings.seed, c.seed);
+    EXPECT_EQ(result.settings.name_style, c.style);
+    EXPECT_EQ(result.settings.sheet_name, c.sheet);
+  }
+}
+
+TEST_F(CommandLineTest, OutputPath) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string expected;
+  };
+  const std::string beside_input = (fs::current_path() / "synthesized_data.xlsx").string();
+  const Case cases[] = {
+      {{}, beside_input},
+      {{"-o", "report"}, "report.xlsx"},
+      {{"--output", "out/result.XLSX"}, "out/result.XLSX"},
+      {{"-o", ""}, ".xlsx"},
+      {{"-o"}, beside_input},
+      {{"-o", "a.xlsx", "-o", "b"}, "b.xlsx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = {"sample.xlsx"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(Parse(args).settings.output_path, c.expected);
+  }
+  // The default lies beside the input, made absolute.
+  fs::create_directory("in");
+  std::ofstream("in/s.xlsx") << "x";
+  EXPECT_EQ(Parse({"in/s.xlsx"}).settings.output_path,
+            (fs::current_path() / "in" / "synthesized_data.xlsx").string());
+}
+
+TEST_F(CommandLineTest, RandomArgumentListsNeverBreakTheWalk) {
+  std::mt19937 random(12345);
+  const std::vector<std::string> words = {
+      "-r", "--rows", "-o", "--output", "--sheet", "--seed", "--name-style", "--realistic-names",
+      "-h", "--help", "", " ", "0", "-1", "99999999999999999999", "2147483647", "mock", "real",
+      "x.xlsx", "\xff\xfe", std::string("a\0b", 3)};
+  for (int iteration = 0; iteration < 2000; ++iteration) {
+    std::vector<std::string> args = {"sample.xlsx"};
+    const int count = static_cast<int>(random() % 8);
+    for (int i = 0; i < count; ++i) {
+      if (random() % 4 == 0) {
+        std::string bytes(random() % 6, '\0');
+        for (char& b : bytes) b = static_cast<char>(random() % 256);
+        args.push_back(bytes);
+      } else {
+        args.push_back(words[random() % words.size()]);
+      }
+    }
+    const CommandLine result = Parse(args);
+    if (result.action == CommandLineAction::Run) {
+      EXPECT_GE(result.settings.row_count, 1);
+      EXPECT_LE(result.settings.row_count, kMaxRowCount);
+    } else {
+      EXPECT_EQ(result.action, CommandLineAction::Fail);
+      EXPECT_FALSE(result.error.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tabloom
