@@ -1,0 +1,17 @@
+// Unpredictable bytes from the operating system, for the things a run's seed
+// must not control: unseeded generators and random UUIDs.
+#ifndef TABLOOM_SYNTHESIS_SYSTEM_RANDOM_H_
+#define TABLOOM_SYNTHESIS_SYSTEM_RANDOM_H_
+
+#include <cstddef>
+
+namespace tabloom::SystemRandom {
+
+/// Fills `size` bytes at `buffer` from getrandom(2), or from /dev/urandom on a
+/// kernel without it. Throws `InvalidOperationError` with "The operating
+/// system's random source is not available." when neither can be read.
+void Fill(void* buffer, std::size_t size);
+
+}  // namespace tabloom::SystemRandom
+
+#endif  // TABLOOM_SYNTHESIS_SYSTEM_RANDOM_H_
