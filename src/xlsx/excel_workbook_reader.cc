@@ -1,19 +1,516 @@
 #include "xlsx/excel_workbook_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "table/cell_value_parsing.h"
+#include "table/date_time.h"
+#include "table/date_value_parsing.h"
 #include "table/errors.h"
+#include "table/number_text.h"
+#include "table/unicode_text.h"
+#include "xlsx/cell_format_table.h"
+#include "xlsx/package_relationships.h"
+#include "xlsx/shared_string_table.h"
+#include "xlsx/spreadsheet_ml.h"
+#include "xlsx/xml_stream_parser.h"
+#include "xlsx/zip_archive.h"
 
 namespace tabloom::ExcelWorkbookReader {
+namespace {
+
+// Days from 1899-12-30 (serial 0 of the 1900 date system) to 1904-01-01
+// (serial 0 of the 1904 date system).
+constexpr double k1904DateOffset = 1462.0;
+
+struct SheetEntry {
+  std::optional<std::string> name;
+  std::optional<std::string> relationship_id;
+};
+
+struct WorkbookInfo {
+  bool has_sheets = false;
+  std::vector<SheetEntry> sheets;
+  bool date1904 = false;
+};
+
+// What the reader needs of the `workbook` element: the sheets of its first
+// `sheets` child and the date system.
+class WorkbookHandler : public XmlHandler {
+ public:
+  explicit WorkbookHandler(WorkbookInfo& info) : info_(info) {}
+
+  void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
+    ++depth_;
+    const bool main = SpreadsheetMl::IsMainNamespace(name.uri);
+    if (depth_ == 1) {
+      is_workbook_ = main && name.local == "workbook";
+    } else if (depth_ == 2 && is_workbook_ && main) {
+      if (name.local == "sheets" && !info_.has_sheets) {
+        info_.has_sheets = true;
+        in_sheets_ = true;
+      } else if (name.local == "workbookPr") {
+        const auto date1904 = attributes.Get("date1904");
+        info_.date1904 = date1904 == "1" || date1904 == "true";
+      }
+    } else if (depth_ == 3 && in_sheets_ && main && name.local == "sheet") {
+      SheetEntry sheet;
+      if (auto value = attributes.Get("name")) sheet.name = std::string(*value);
+      if (auto value = attributes.GetNamespaced("id", SpreadsheetMl::IsRelationshipsNamespace)) {
+        sheet.relationship_id = std::string(*value);
+      }
+      info_.sheets.push_back(std::move(sheet));
+    }
+  }
+  void EndElement(const XmlName&) override {
+    if (--depth_ == 1) in_sheets_ = false;
+  }
+  void Text(std::string_view) override {}
+
+ private:
+  WorkbookInfo& info_;
+  int depth_ = 0;
+  bool is_workbook_ = false;
+  bool in_sheets_ = false;
+};
+
+// One `c` element as read from the stream.
+struct CellData {
+  std::optional<std::string> reference;
+  std::optional<std::string> type;
+  std::optional<std::string> style;
+  std::optional<std::string> value;  // The text of the `v` child.
+  std::string inner_text;            // All leaf text of the cell.
+};
+
+// The parts of the workbook that typing a cell depends on.
+struct CellContext {
+  const SharedStringTable* shared_strings = nullptr;
+  const CellFormatTable* cell_formats = nullptr;
+  bool date1904 = false;
+};
+
+bool TypeIs(const CellData& cell, std::string_view type) { return cell.type && *cell.type == type; }
+
+std::string GetCellText(const CellData& cell, const CellContext& context) {
+  if (TypeIs(cell, "s") && context.shared_strings != nullptr) {
+    std::int32_t index = 0;
+    // An index outside the items falls back to the digits below.
+    if (TryParseInt32(cell.inner_text, index) && index >= 0 &&
+        static_cast<std::size_t>(index) < context.shared_strings->size()) {
+      return std::string(context.shared_strings->Get(static_cast<std::size_t>(index)));
+    }
+  } else if (TypeIs(cell, "inlineStr")) {
+    return SpreadsheetMl::DecodeEscapes(cell.inner_text);
+  }
+  return SpreadsheetMl::DecodeEscapes(cell.value ? *cell.value : cell.inner_text);
+}
+
+// Boolean cells hold 1 or 0; some producers write the words instead, padded
+// with white space or NUL characters.
+std::optional<bool> TryParseBooleanText(std::string_view text) {
+  if (text == "1") return true;
+  if (text == "0") return false;
+  std::string trimmed;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = DecodeUtf8At(text, pos);
+    if (c != 0 && !IsWhiteSpace(c)) trimmed.append(text.substr(start, pos - start));
+    else if (!trimmed.empty()) trimmed.push_back('\0');  // Inner blanks keep the word apart.
+  }
+  while (!trimmed.empty() && trimmed.back() == '\0') trimmed.pop_back();
+  if (EqualsIgnoreAsciiCase(trimmed, "true")) return true;
+  if (EqualsIgnoreAsciiCase(trimmed, "false")) return false;
+  return std::nullopt;
+}
+
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t count, int& out) {
+  if (pos + count > text.size()) return false;
+  out = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = text[pos + i];
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
+  }
+  pos += count;
+  return true;
+}
+
+// The ISO 8601 text of a `t="d"` cell: a date, a date and time, or a time
+// alone (on the serial epoch day, as a time-only serial would be). A stored
+// date carries no zone, so a zone designator is read and ignored.
+std::optional<DateTime> TryParseIsoDate(std::string_view text) {
+  text = TrimWhiteSpace(text);
+  std::size_t pos = 0;
+  int year = 1899;
+  int month = 12;
+  int day = 30;
+  const bool has_date = text.size() >= 10 && text[4] == '-';
+  if (has_date) {
+    if (!ReadDigits(text, pos, 4, year) || text[pos++] != '-' || !ReadDigits(text, pos, 2, month) ||
+        pos >= text.size() || text[pos++] != '-' || !ReadDigits(text, pos, 2, day)) {
+      return std::nullopt;
+    }
+    if (!DateTime::IsValidDate(year, month, day)) return std::nullopt;
+  }
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  std::int64_t fraction_ticks = 0;
+  if (has_date && pos < text.size() && (text[pos] == 'T' || text[pos] == ' ')) ++pos;
+  if (!has_date || pos < text.size()) {
+    if (!ReadDigits(text, pos, 2, hour) || pos >= text.size() || text[pos++] != ':' ||
+        !ReadDigits(text, pos, 2, minute)) {
+      return std::nullopt;
+    }
+    if (pos < text.size() && text[pos] == ':') {
+      ++pos;
+      if (!ReadDigits(text, pos, 2, second)) return std::nullopt;
+      if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        std::int64_t scale = DateTime::kTicksPerSecond;
+        const std::size_t start = pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+          scale /= 10;
+          fraction_ticks += scale * (text[pos] - '0');
+          ++pos;
+        }
+        if (pos == start) return std::nullopt;
+      }
+    }
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    std::string_view zone = text.substr(pos);
+    if (zone == "Z") {
+      pos = text.size();
+    } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
+      int zone_hour = 0;
+      int zone_minute = 0;
+      std::size_t zone_pos = pos + 1;
+      if (!ReadDigits(text, zone_pos, 2, zone_hour) || !ReadDigits(text, ++zone_pos, 2, zone_minute)) {
+        return std::nullopt;
+      }
+      pos = text.size();
+    }
+  }
+  if (pos != text.size()) return std::nullopt;
+  return DateTime::FromParts(year, month, day, hour, minute, second).AddTicks(fraction_ticks);
+}
+
+// Whether a number cell holds a date serial. With a styles part, the cell's
+// number format decides; without one (or when the style index names no cell
+// format) a range rule guesses: styled cells from 1 to 60000 and unstyled
+// ones from 30000 (1982-02-18) to 60000 (2064-04-08).
+bool IsDateSerial(const CellData& cell, double x, const CellContext& context) {
+  if (context.cell_formats != nullptr) {
+    std::int64_t index = 0;
+    if (!cell.style || TryParseInt64(*cell.style, index)) {
+      if (const std::optional<bool> is_date = context.cell_formats->IsDateFormat(index)) return *is_date;
+    }
+  }
+  // IsLikelyExcelDateSerial.
+  return x >= 1 && x <= 60000 && (cell.style.has_value() || x >= 30000);
+}
+
+TableCellValue ParseTableCellValue(const CellData& cell, const CellContext& context) {
+  std::string text = GetCellText(cell, context);
+  if (IsBlank(text)) return TableCellValue();
+  DateTime date;
+  if (TypeIs(cell, "b")) {
+    if (const std::optional<bool> value = TryParseBooleanText(text)) return TableCellValue::FromBoolean(*value);
+  } else if (TypeIs(cell, "str") || TypeIs(cell, "inlineStr") || TypeIs(cell, "s")) {
+    if (DateValueParsing::TryParseDate(text, date)) return TableCellValue::FromDate(date);
+    return TableCellValue::FromText(std::move(text));
+  } else if (TypeIs(cell, "e")) {
+    return TableCellValue::FromText(std::move(text));
+  } else if (TypeIs(cell, "d")) {
+    if (const std::optional<DateTime> iso = TryParseIsoDate(text)) return TableCellValue::FromDate(*iso);
+  }
+  double x = 0;
+  if (TryParseInvariantDouble(text, x)) {
+    if (IsDateSerial(cell, x, context) &&
+        DateTime::TryFromSerial(context.date1904 ? x + k1904DateOffset : x, date)) {
+      return TableCellValue::FromDate(date);
+    }
+    if (CellValueParsing::IsWholeNumber(x) && CellValueParsing::IsInInt64Range(x)) {
+      return TableCellValue::FromInteger(CellValueParsing::TruncateSaturating(x));
+    }
+    return TableCellValue::FromDouble(x);
+  }
+  if (DateValueParsing::TryParseDate(text, date)) return TableCellValue::FromDate(date);
+  return TableCellValue::FromText(std::move(text));
+}
+
+// Renames repeated headers (compared without case) by appending "_2", "_3"
+// and so on, skipping names already taken.
+std::vector<std::string> MakeUniqueHeaders(std::vector<std::string> names) {
+  std::unordered_set<std::string> taken;
+  for (std::string& name : names) {
+    if (taken.insert(ToUpperInvariant(name)).second) continue;
+    for (int counter = 2;; ++counter) {
+      std::string candidate = name + "_" + std::to_string(counter);
+      if (taken.insert(ToUpperInvariant(candidate)).second) {
+        name = std::move(candidate);
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+// Streams the `worksheet` element: the first `row` of its first `sheetData`
+// gives the headers, every later `row` a data row. Only the kept rows are
+// held, so memory follows the sample table, not the XML.
+class WorksheetHandler : public XmlHandler {
+ public:
+  WorksheetHandler(const std::string& entry, const CellContext& context) : entry_(entry), context_(context) {}
+
+  void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
+    ++depth_;
+    const bool main = SpreadsheetMl::IsMainNamespace(name.uri);
+    if (depth_ == 1) {
+      is_worksheet_ = main && name.local == "worksheet";
+    } else if (depth_ == 2) {
+      in_sheet_data_ = is_worksheet_ && !has_sheet_data_ && main && name.local == "sheetData";
+      has_sheet_data_ = has_sheet_data_ || in_sheet_data_;
+    } else if (depth_ == 3) {
+      in_row_ = in_sheet_data_ && main && name.local == "row";
+      if (in_row_) StartRow();
+    } else if (depth_ == 4) {
+      in_cell_ = in_row_ && main && name.local == "c";
+      if (in_cell_) StartCell(attributes);
+    } else if (in_cell_) {
+      in_value_ = depth_ == 5 && main && name.local == "v";
+      if (in_value_) cell_.value.emplace();
+    }
+    leaf_open_ = in_cell_ && depth_ > 4;
+    leaf_.clear();
+  }
+
+  void EndElement(const XmlName&) override {
+    if (leaf_open_) {
+      cell_.inner_text += leaf_;
+      CheckLength(cell_.inner_text.size());
+    }
+    leaf_open_ = false;
+    if (depth_ == 5) in_value_ = false;
+    if (depth_ == 4 && in_cell_) {
+      EndCell();
+      in_cell_ = false;
+    } else if (depth_ == 3 && in_row_) {
+      EndRow();
+      in_row_ = false;
+    } else if (depth_ == 2) {
+      in_sheet_data_ = false;
+    }
+    --depth_;
+  }
+
+  void Text(std::string_view text) override {
+    if (!leaf_open_) return;
+    leaf_ += text;
+    if (in_value_) *cell_.value += text;
+    CheckLength(cell_.inner_text.size() + leaf_.size());
+  }
+
+  // Checks the sheet's shape and hands over the table.
+  ExcelTableData Finish(std::string sheet_name) {
+    if (!has_sheet_data_) throw InvalidOperationError("The worksheet has no row data.");
+    if (!seen_row_) throw InvalidOperationError("The worksheet is empty.");
+    if (rows_.empty()) {
+      throw InvalidOperationError("No data rows were found below the header row. Add at least one sample row.");
+    }
+    return ExcelTableData{std::move(sheet_name), std::move(headers_), std::move(rows_)};
+  }
+
+ private:
+  void CheckLength(std::size_t length) const {
+    if (length > SpreadsheetMl::kMaxCellTextBytes) {
+      throw InvalidOperationError("A cell in '" + entry_ + "' holds more than " +
+                                  std::to_string(SpreadsheetMl::kMaxCellTextBytes) + " bytes of text.");
+    }
+  }
+
+  void StartRow() {
+    is_header_row_ = !seen_row_;
+    seen_row_ = true;
+    if (!is_header_row_) row_.assign(headers_.size(), TableCellValue());
+  }
+
+  void StartCell(const XmlAttributes& attributes) {
+    cell_ = CellData();
+    const auto copy = [](std::optional<std::string_view> value) {
+      return value ? std::optional<std::string>(*value) : std::nullopt;
+    };
+    cell_.reference = copy(attributes.Get("r"));
+    cell_.type = copy(attributes.Get("t"));
+    cell_.style = copy(attributes.Get("s"));
+  }
+
+  void EndCell() {
+    const std::int64_t position = SpreadsheetMl::GetColumnIndex(cell_.reference);
+    if (is_header_row_) {
+      const std::string text = GetCellText(cell_, context_);
+      if (!IsBlank(text)) header_cells_.emplace_back(position, std::string(TrimWhiteSpace(text)));
+      return;
+    }
+    // Cells beyond the last header are dropped; typing them cannot fail.
+    if (position < static_cast<std::int64_t>(row_.size())) {
+      row_[static_cast<std::size_t>(position)] = ParseTableCellValue(cell_, context_);
+    }
+  }
+
+  void EndRow() {
+    if (is_header_row_) {
+      std::stable_sort(header_cells_.begin(), header_cells_.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::vector<std::string> names;
+      names.reserve(header_cells_.size());
+      for (auto& [position, name] : header_cells_) names.push_back(std::move(name));
+      header_cells_.clear();
+      headers_ = MakeUniqueHeaders(std::move(names));
+      if (headers_.empty()) throw InvalidOperationError("The first row must contain column headers.");
+      return;
+    }
+    if (std::any_of(row_.begin(), row_.end(), [](const TableCellValue& value) { return !value.IsBlank(); })) {
+      rows_.push_back(std::move(row_));
+    }
+    row_.clear();
+  }
+
+  const std::string& entry_;
+  const CellContext& context_;
+  int depth_ = 0;
+  bool is_worksheet_ = false;
+  bool has_sheet_data_ = false;
+  bool in_sheet_data_ = false;
+  bool in_row_ = false;
+  bool in_cell_ = false;
+  bool in_value_ = false;
+  bool leaf_open_ = false;
+  bool seen_row_ = false;
+  bool is_header_row_ = false;
+  std::string leaf_;
+  CellData cell_;
+  std::vector<std::pair<std::int64_t, std::string>> header_cells_;
+  std::vector<std::string> headers_;
+  TableRow row_;
+  std::vector<TableRow> rows_;
+};
+
+void StreamPart(ZipArchive& archive, const std::string& entry, XmlHandler& handler) {
+  XmlStreamParser parser(entry, handler);
+  archive.StreamEntry(entry, [&parser](std::string_view chunk) { parser.Feed(chunk); });
+  parser.Finish();
+}
+
+const SheetEntry& ResolveSheet(const WorkbookInfo& workbook, const std::optional<std::string>& sheet_name) {
+  if (!workbook.has_sheets || workbook.sheets.empty()) throw InvalidOperationError("The workbook has no sheets.");
+  if (!sheet_name || IsBlank(*sheet_name)) return workbook.sheets.front();
+  for (const SheetEntry& sheet : workbook.sheets) {
+    if (sheet.name && EqualsIgnoreCase(*sheet.name, *sheet_name)) return sheet;
+  }
+  std::string available;
+  for (const SheetEntry& sheet : workbook.sheets) {
+    if (!available.empty()) available += ", ";
+    available += sheet.name.value_or("?");
+  }
+  throw InvalidOperationError("Worksheet '" + *sheet_name + "' was not found. Available: " + available);
+}
+
+// The stored entry of the part that an internal relationship of
+// `source_part` leads to. Throws when it leads outside the package or to a
+// part the package does not hold.
+std::string FindTargetEntry(ZipArchive& archive, std::string_view source_part, const Relationship& relationship) {
+  if (relationship.external) {
+    throw InvalidOperationError("The relationship '" + relationship.id + "' of '" + std::string(source_part) +
+                                "' points outside the package.");
+  }
+  const std::string part = PackageRelationships::ResolveTarget(source_part, relationship.target);
+  std::optional<std::string> entry = archive.FindEntry(part);
+  if (!entry) {
+    throw InvalidOperationError("The part '" + part + "' that '" + std::string(source_part) +
+                                "' refers to is missing from the package.");
+  }
+  return *entry;
+}
+
+const Relationship* FindByType(const std::vector<Relationship>& relationships, std::string_view kind) {
+  for (const Relationship& relationship : relationships) {
+    if (SpreadsheetMl::IsRelationshipType(relationship.type, kind)) return &relationship;
+  }
+  return nullptr;
+}
+
+ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>& sheet_name) {
+  // The workbook part is the package's officeDocument relationship target.
+  const std::vector<Relationship> package_relationships = PackageRelationships::Read(archive, "");
+  const Relationship* office_document = FindByType(package_relationships, "officeDocument");
+  if (office_document == nullptr || office_document->external) {
+    throw InvalidOperationError("The workbook does not contain a workbook part.");
+  }
+  const std::string workbook_part = PackageRelationships::ResolveTarget("", office_document->target);
+  const std::optional<std::string> workbook_entry = archive.FindEntry(workbook_part);
+  if (!workbook_entry) throw InvalidOperationError("The workbook does not contain a workbook part.");
+
+  WorkbookInfo workbook;
+  WorkbookHandler workbook_handler(workbook);
+  StreamPart(archive, *workbook_entry, workbook_handler);
+
+  const SheetEntry& sheet = ResolveSheet(workbook, sheet_name);
+  if (!sheet.relationship_id || sheet.relationship_id->empty()) {
+    throw InvalidOperationError("Could not resolve a worksheet to read.");
+  }
+  const std::vector<Relationship> relationships = PackageRelationships::Read(archive, *workbook_entry);
+  const auto found = std::find_if(relationships.begin(), relationships.end(), [&sheet](const Relationship& r) {
+    return r.id == *sheet.relationship_id;
+  });
+  const std::string shown_name = sheet.name.value_or("?");
+  if (found == relationships.end()) {
+    throw InvalidOperationError("The relationship '" + *sheet.relationship_id + "' of sheet '" + shown_name +
+                                "' does not exist in '" + *workbook_entry + "'.");
+  }
+  if (!SpreadsheetMl::IsRelationshipType(found->type, "worksheet")) {
+    throw InvalidOperationError("Sheet '" + shown_name + "' is not a worksheet (its relationship type is '" +
+                                found->type + "').");
+  }
+  const std::string worksheet_entry = FindTargetEntry(archive, *workbook_entry, *found);
+
+  CellContext context;
+  context.date1904 = workbook.date1904;
+  std::optional<SharedStringTable> shared_strings;
+  if (const Relationship* relationship = FindByType(relationships, "sharedStrings")) {
+    shared_strings = SharedStringTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
+    context.shared_strings = &*shared_strings;
+  }
+  std::optional<CellFormatTable> cell_formats;
+  if (const Relationship* relationship = FindByType(relationships, "styles")) {
+    cell_formats = CellFormatTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
+    context.cell_formats = &*cell_formats;
+  }
+
+  WorksheetHandler worksheet_handler(worksheet_entry, context);
+  StreamPart(archive, worksheet_entry, worksheet_handler);
+
+  std::string table_name = sheet.name ? *sheet.name
+                           : sheet_name && !IsBlank(*sheet_name) ? *sheet_name
+                                                                 : std::string("Sheet1");
+  return worksheet_handler.Finish(std::move(table_name));
+}
+
+}  // namespace
 
 ExcelTableData Read(const std::string& path, const std::optional<std::string>& sheet_name) {
-  (void)path;
-  (void)sheet_name;
-  throw InvalidOperationError("Workbook reading is not available yet.");
+  ZipArchive archive = ZipArchive::OpenFile(path);
+  return ReadPackage(archive, sheet_name);
 }
 
 ExcelTableData ReadFromBuffer(std::string_view bytes, const std::optional<std::string>& sheet_name) {
-  (void)bytes;
-  (void)sheet_name;
-  throw InvalidOperationError("Workbook reading is not available yet.");
+  ZipArchive archive = ZipArchive::OpenBuffer(bytes);
+  return ReadPackage(archive, sheet_name);
 }
 
 }  // namespace tabloom::ExcelWorkbookReader

@@ -1,0 +1,151 @@
+#include "xlsx/zip_archive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <utility>
+
+#include "table/errors.h"
+#include "table/unicode_text.h"
+
+namespace tabloom {
+namespace {
+
+constexpr std::array<unsigned char, 8> kOleSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+// Encrypted .xlsx files and legacy .xls workbooks are OLE compound files,
+// which no ZIP reader can open; say so instead of blaming the ZIP layout.
+void CheckSignature(std::string_view head) {
+  if (head.size() >= kOleSignature.size() &&
+      std::equal(kOleSignature.begin(), kOleSignature.end(), head.begin(),
+                 [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); })) {
+    throw InvalidOperationError(
+        "The file is an encrypted or legacy binary (.xls) workbook, not an .xlsx package.");
+  }
+  if (head.size() < 4 || head.substr(0, 2) != "PK") {
+    throw InvalidOperationError("The file is not an .xlsx package (it is not a ZIP archive).");
+  }
+}
+
+std::string ErrorText(zip_error_t* error) {
+  std::string text = zip_error_strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+zip* OpenSource(zip_source_t* source) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (archive == nullptr) {
+    zip_source_free(source);
+    const std::string text = ErrorText(&error);
+    zip_error_fini(&error);
+    throw InvalidOperationError("The file is not a valid .xlsx package: " + text + ".");
+  }
+  zip_error_fini(&error);
+  return archive;
+}
+
+}  // namespace
+
+void ZipArchive::Closer::operator()(zip* archive) const { zip_discard(archive); }
+
+ZipArchive::ZipArchive(zip* archive, ZipLimits limits) : archive_(archive), limits_(limits) {}
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
+ZipArchive ZipArchive::OpenFile(const std::string& path, ZipLimits limits) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    throw InvalidOperationError("Could not open the workbook file '" + path + "'.");
+  }
+  std::array<char, 8> head{};
+  const std::size_t count = std::fread(head.data(), 1, head.size(), file);
+  std::fclose(file);
+  CheckSignature(std::string_view(head.data(), count));
+
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
+  if (source == nullptr) {
+    const std::string text = ErrorText(&error);
+    zip_error_fini(&error);
+    throw InvalidOperationError("Could not open the workbook file '" + path + "': " + text + ".");
+  }
+  zip_error_fini(&error);
+  return ZipArchive(OpenSource(source), limits);
+}
+
+ZipArchive ZipArchive::OpenBuffer(std::string_view bytes, ZipLimits limits) {
+  CheckSignature(bytes.substr(0, kOleSignature.size()));
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (source == nullptr) {
+    const std::string text = ErrorText(&error);
+    zip_error_fini(&error);
+    throw InvalidOperationError("The file is not a valid .xlsx package: " + text + ".");
+  }
+  zip_error_fini(&error);
+  return ZipArchive(OpenSource(source), limits);
+}
+
+std::optional<std::string> ZipArchive::FindEntry(std::string_view part_name) const {
+  const std::string name(part_name);
+  if (zip_name_locate(archive_.get(), name.c_str(), 0) >= 0) return name;
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* entry = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+    if (entry != nullptr && EqualsIgnoreAsciiCase(entry, part_name)) return std::string(entry);
+  }
+  return std::nullopt;
+}
+
+void ZipArchive::StreamEntry(const std::string& name, const std::function<void(std::string_view)>& sink) {
+  const auto fail = [&name](const std::string& why) {
+    throw InvalidOperationError("Could not read part '" + name + "' of the package: " + why + ".");
+  };
+  const std::string too_large = "it inflates to more than " + std::to_string(limits_.max_entry_size) +
+                                " bytes (the package may be a ZIP bomb)";
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0) fail(ErrorText(zip_get_error(archive_.get())));
+  if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limits_.max_entry_size) fail(too_large);
+
+  struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+  };
+  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen(archive_.get(), name.c_str(), 0));
+  if (!file) fail(ErrorText(zip_get_error(archive_.get())));
+
+  std::string chunk(kChunkSize, '\0');
+  std::uint64_t entry_read = 0;
+  while (true) {
+    const zip_int64_t count = zip_fread(file.get(), chunk.data(), chunk.size());
+    if (count < 0) fail(ErrorText(zip_file_get_error(file.get())));
+    if (count == 0) break;
+    const auto size = static_cast<std::uint64_t>(count);
+    entry_read += size;
+    total_read_ += size;
+    if (entry_read > limits_.max_entry_size) fail(too_large);
+    if (total_read_ > limits_.max_total_size) {
+      fail("the package inflates to more than " + std::to_string(limits_.max_total_size) +
+           " bytes in total (it may be a ZIP bomb)");
+    }
+    sink(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+  }
+}
+
+std::string ZipArchive::ReadEntry(const std::string& name) {
+  std::string content;
+  StreamEntry(name, [&content](std::string_view chunk) { content.append(chunk); });
+  return content;
+}
+
+}  // namespace tabloom

@@ -1,0 +1,66 @@
+// Read-only access to the ZIP container of a package, over a file or a
+// buffer in memory, with limits on how much any entry may inflate to.
+#ifndef TABLOOM_XLSX_ZIP_ARCHIVE_H_
+#define TABLOOM_XLSX_ZIP_ARCHIVE_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct zip;
+
+namespace tabloom {
+
+/// Bounds that keep a hostile package (a ZIP bomb) from using unbounded time
+/// or memory.
+struct ZipLimits {
+  /// Most bytes one entry may inflate to.
+  std::uint64_t max_entry_size = std::uint64_t{64} << 20;
+  /// Most bytes all entries read from one archive may inflate to together.
+  std::uint64_t max_total_size = std::uint64_t{256} << 20;
+};
+
+class ZipArchive {
+ public:
+  /// Opens the archive at `path`. Throws `InvalidOperationError` when the
+  /// file cannot be opened, is an OLE compound file (an encrypted workbook
+  /// or a legacy .xls), or is not a readable ZIP archive.
+  static ZipArchive OpenFile(const std::string& path, ZipLimits limits = {});
+
+  /// As `OpenFile`, over `bytes`, which must outlive the archive.
+  static ZipArchive OpenBuffer(std::string_view bytes, ZipLimits limits = {});
+
+  ZipArchive(ZipArchive&&) noexcept;
+  ZipArchive& operator=(ZipArchive&&) noexcept;
+  ~ZipArchive();
+
+  /// The stored name of the entry that `part_name` names, compared without
+  /// ASCII case as package part names are; none when there is no such entry.
+  std::optional<std::string> FindEntry(std::string_view part_name) const;
+
+  /// Inflates entry `name` (as returned by `FindEntry`) and hands it to
+  /// `sink` in chunks, in order. Throws `InvalidOperationError` naming the
+  /// entry when it cannot be read (bad CRC, inconsistent sizes, corrupt
+  /// data) or inflates beyond the limits. Exceptions from `sink` pass through.
+  void StreamEntry(const std::string& name, const std::function<void(std::string_view)>& sink);
+
+  /// The whole inflated entry; throws as `StreamEntry`.
+  std::string ReadEntry(const std::string& name);
+
+ private:
+  ZipArchive(zip* archive, ZipLimits limits);
+
+  struct Closer {
+    void operator()(zip* archive) const;
+  };
+  std::unique_ptr<zip, Closer> archive_;
+  ZipLimits limits_;
+  std::uint64_t total_read_ = 0;
+};
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_XLSX_ZIP_ARCHIVE_H_
