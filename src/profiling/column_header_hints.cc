@@ -58,9 +58,9 @@ bool IsCurrencyColumn(std::string_view header) {
 }
 
 bool IsPersonNameColumn(std::string_view header) {
-  return IsOneOf(header, {"name", "fullname", "full_name", "customername", "customer_name",
-                          "employeename", "employee_name", "contactname", "contact_name",
-                          "displayname", "display_name"});
+  return IsOneOf(header,
+                 {"name", "fullname", "full_name", "customername", "customer_name", "employeename",
+                  "employee_name", "contactname", "contact_name", "displayname", "display_name"});
 }
 
 bool IsFirstNameColumn(std::string_view header) {
@@ -72,9 +72,9 @@ bool IsLastNameColumn(std::string_view header) {
 }
 
 bool IsStatusColumn(std::string_view header) {
-  return IsOneOf(header, {"status", "accountstatus", "account_status", "orderstatus",
-                          "order_status", "paymentstatus", "payment_status", "customerstatus",
-                          "customer_status"});
+  return IsOneOf(header,
+                 {"status", "accountstatus", "account_status", "orderstatus", "order_status",
+                  "paymentstatus", "payment_status", "customerstatus", "customer_status"});
 }
 
 bool IsUsStateColumn(std::string_view header) {
@@ -100,9 +100,9 @@ bool IsDateColumn(std::string_view header) {
   if (EndsWithWord(trimmed, "date") && trimmed.find('\n') == std::string_view::npos) {
     return true;
   }
-  return IsOneOf(trimmed, {"dob", "birthday", "created", "createdat", "created_at", "updated",
-                           "updatedat", "updated_at", "modified", "modifiedat", "modified_at",
-                           "joined"});
+  return IsOneOf(trimmed,
+                 {"dob", "birthday", "created", "createdat", "created_at", "updated", "updatedat",
+                  "updated_at", "modified", "modifiedat", "modified_at", "joined"});
 }
 
 }  // namespace tabloom::ColumnHeaderHints

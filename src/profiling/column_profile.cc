@@ -1,8 +1,11 @@
 #include "profiling/column_profile.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
+
+#include "table/number_text.h"
 
 namespace tabloom {
 namespace {
@@ -11,6 +14,15 @@ bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::is
 
 void Combine(std::size_t& seed, std::size_t value) {
   seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+// The general date-time form of the invariant conventions, such as
+// 01/15/2024 00:00:00.
+std::string FormatDiagnosticDate(DateTime value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", value.Month(), value.Day(),
+                value.Year(), value.Hour(), value.Minute(), value.Second());
+  return text;
 }
 
 std::size_t HashDouble(double value) {
@@ -75,6 +87,12 @@ ColumnProfile::ColumnProfile(std::string column_name) {
   members_.column_name = std::move(column_name);
 }
 
+ColumnProfile::ColumnProfile(Members members) : members_(std::move(members)) {
+  if (!members_.categories) members_.categories = EmptyTextList();
+  if (!members_.category_weights) members_.category_weights = EmptyWeightList();
+  if (!members_.text_samples) members_.text_samples = EmptyTextList();
+}
+
 bool operator==(const ColumnProfile& a, const ColumnProfile& b) {
   const ColumnProfile::Members& x = a.members_;
   const ColumnProfile::Members& y = b.members_;
@@ -110,12 +128,14 @@ std::string ColumnProfile::ToString() const {
   const Members& m = members_;
   std::ostringstream out;
   out << "ColumnProfile { ColumnName = " << m.column_name << ", Kind = " << KindName(m.kind)
-      << ", TrueRatio = " << m.true_ratio << ", IntegerMin = " << m.integer_min
-      << ", IntegerMax = " << m.integer_max
-      << ", NextSequentialValue = " << m.next_sequential_value
-      << ", DecimalMin = " << m.decimal_min << ", DecimalMax = " << m.decimal_max
-      << ", DateMin = " << m.date_min.ToRoundTripString()
-      << ", DateMax = " << m.date_max.ToRoundTripString()
+      << ", TrueRatio = " << FormatRealNumber(m.true_ratio)
+      << ", IntegerMin = " << FormatWholeNumber(m.integer_min)
+      << ", IntegerMax = " << FormatWholeNumber(m.integer_max)
+      << ", NextSequentialValue = " << FormatWholeNumber(m.next_sequential_value)
+      << ", DecimalMin = " << FormatRealNumber(m.decimal_min)
+      << ", DecimalMax = " << FormatRealNumber(m.decimal_max)
+      << ", DateMin = " << FormatDiagnosticDate(m.date_min)
+      << ", DateMax = " << FormatDiagnosticDate(m.date_max)
       << ", Categories = List<string>, CategoryWeights = List<int>"
       << ", TextSamples = List<string>, DisplayFormat = " << DisplayFormatName(m.display_format)
       << " }";

@@ -82,9 +82,12 @@ class ColumnProfile {
 
   /// A profile with every member at its default and `column_name` set.
   explicit ColumnProfile(std::string column_name);
-  explicit ColumnProfile(Members members) : members_(std::move(members)) {}
+  /// A profile holding `members`. A null list stands for the shared empty
+  /// list of its element type.
+  explicit ColumnProfile(Members members);
 
-  /// A copy of this profile with the changes that `change(Members&)` makes.
+  /// A copy of this profile with the changes that `change(Members&)` makes;
+  /// lists that it leaves alone are shared with this profile.
   template <typename Change>
   ColumnProfile With(Change&& change) const {
     Members copy = members_;
@@ -115,7 +118,10 @@ class ColumnProfile {
   /// A hash consistent with `operator==`.
   std::size_t Hash() const;
 
-  /// Diagnostic text: "ColumnProfile { ColumnName = ..., Kind = ..., ... }".
+  /// Diagnostic text: "ColumnProfile { ColumnName = ..., Kind = ..., ... }",
+  /// every member in declaration order. Enumerations print their names,
+  /// numbers their invariant text, date-times as MM/dd/yyyy HH:mm:ss, and
+  /// lists only their type ("List<string>", "List<int>").
   std::string ToString() const;
 
  private:

@@ -1,19 +1,73 @@
-// Profile inference: one profile per column, from the types of its cells,
-// then refined by the header's wording and the shapes of its texts.
+// Profile inference: one profile per column of the sample table. A column's
+// kind comes from the types of its present (non-blank) cells, tested in a
+// fixed order with fixed shares; the result is then refined by the header's
+// wording and the shapes of its texts (profile_refinement.h).
 #ifndef TABLOOM_PROFILING_PROFILE_INFERENCE_H_
 #define TABLOOM_PROFILING_PROFILE_INFERENCE_H_
 
+#include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "profiling/column_profile.h"
+#include "table/date_time.h"
 #include "table/excel_table_data.h"
+#include "table/table_cell_value.h"
 
 namespace tabloom {
 
-/// One profile per header of `table`, in header order. Throws
-/// `ArgumentOutOfRangeError` only when widening a flat date range would
-/// leave the calendar.
+/// One profile per header of `table`, in header order, each made by
+/// `BuildColumnProfile` from the header and the cells under it (a row too
+/// short to reach a header counts as `Empty` there). Throws
+/// `ArgumentOutOfRangeError` ("The added or subtracted value results in an
+/// un-representable DateTime. (Parameter 'value')") only when widening a flat
+/// date range would leave the calendar; nothing else in a table makes it fail.
 std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table);
+
+/// The final profile of the column `column_name` whose cells, in row order,
+/// are `column_cells` (blank cells are skipped). With n present cells, and
+/// shares compared as count >= 0.9 * n in double precision:
+///   no present cell: `Text` with the one sample "Sample";
+///   an id header (`ColumnHeaderHints::IsIdColumn`): `BuildIdColumnProfile`;
+///   booleans >= 90 %: `Boolean`, `TrueRatio` = trues / n;
+///   texts >= 90 %: `Guid` if all are GUIDs, else `Email` if all are e-mail
+///     addresses, else `Categorical` if 2 <= distinct <= max(10, n / 2),
+///     else `Text`;
+///   dates >= 90 %: `DateTime` over the date cells' range;
+///   numbers >= 90 %: all whole gives `SequentialInteger` (distinct, gapless,
+///     at least two) or `Integer`, else `Decimal`;
+///   otherwise `Text` with every present cell's text.
+/// Every profile but an id profile then goes through `ApplyHeaderHints`.
+/// Throws as `BuildProfiles`.
+ColumnProfile BuildColumnProfile(const std::string& column_name,
+                                 std::span<const TableCellValue> column_cells);
+
+/// The profile of a column whose header names an identifier: `SequentialInteger`
+/// with the `Integer` display format, `IntegerMin`/`IntegerMax` the smallest and
+/// largest whole number found (both 0 when none is) and `NextSequentialValue`
+/// one past the largest, or 1 when that is not positive (including the
+/// wrap-around past the largest 64-bit value). Passed through
+/// `FinalizeProfile`. Throws as `BuildProfiles`.
+/// REQUIRES: `present_cells` holds at least one cell.
+ColumnProfile BuildIdColumnProfile(const std::string& column_name,
+                                   std::span<const TableCellValue> present_cells);
+
+/// The whole number each present cell stands for, in order; cells that give
+/// none are left out. Takes held integers, whole doubles (within 1e-7) in
+/// [-2^63, 2^63] cut toward zero and saturated, and texts read as whole
+/// numbers ("42", " -7 ", "12.0", "1e3"). Never throws.
+std::vector<std::int64_t> ExtractIntegers(std::span<const TableCellValue> cells);
+
+/// The number each present cell stands for, in order: held integers and
+/// doubles, and texts in the invariant real-number form ("1.5e3"; not
+/// "1,500" or "$12"). Cells that give none are left out. Never throws.
+std::vector<double> ExtractNumbers(std::span<const TableCellValue> cells);
+
+/// The date each present cell stands for, in order: held date-times, and
+/// texts that `DateValueParsing::TryParseDate` reads. Cells that give none are
+/// left out. Never throws.
+std::vector<DateTime> ExtractDates(std::span<const TableCellValue> cells);
 
 }  // namespace tabloom
 

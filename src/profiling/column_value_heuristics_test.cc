@@ -1,0 +1,96 @@
+#include "profiling/column_value_heuristics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tabloom {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(CollectStringSamplesTest, KeepsPresentCellsAsRenderedTexts) {
+  const std::vector<TableCellValue> cells = {
+      TableCellValue::FromText("a"),    TableCellValue(),
+      TableCellValue::FromText("   "),  TableCellValue::FromInteger(5),
+      TableCellValue::FromText("a"),    TableCellValue::FromBoolean(true),
+      TableCellValue::FromText(" b\t"), TableCellValue::FromDouble(1.5),
+  };
+  EXPECT_THAT(ColumnValueHeuristics::CollectStringSamples(cells),
+              ElementsAre("a", "5", "a", "TRUE", " b\t", "1.5"));
+}
+
+struct SampleCase {
+  std::string text;
+  bool counts;
+};
+
+// Each sample alone, as a one-element list: 1 >= 0.8 exactly when it counts.
+TEST(LooksLikePhoneTest, SingleSamples) {
+  const SampleCase cases[] = {
+      {"123-4567", true},  // exactly seven digits
+      {"+1 (555) 010-9999", true},
+      {"555.123.4567", true},
+      {"5551234567", true},
+      {"1234567\n", true},  // a final line feed is white space anyway
+      // The shape but only six digits.
+      {"12-34-56", false},
+      {"123456", false},
+      {"555-123-4567 x12", false},  // a letter
+      {"555_123_4567", false},
+      {"n/a", false},
+      {"", false},
+      // Digits of other scripts count as digits (Arabic-Indic 0 to 6).
+      {"\xD9\xA0\xD9\xA1\xD9\xA2-\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6", true},
+      // A digit outside the BMP is two units that are not digits.
+      {"123456\xF0\x9D\x9F\x8E", false},
+  };
+  for (const SampleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sample \"" << c.text << "\"");
+    EXPECT_EQ(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string>{c.text}), c.counts);
+  }
+}
+
+TEST(LooksLikePhoneTest, NeedsEightyPercent) {
+  EXPECT_FALSE(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string>{}));
+  // 2 of 3 match, 2 < 2.4.
+  EXPECT_FALSE(ColumnValueHeuristics::LooksLikePhone(
+      std::vector<std::string>{"555-123-4567", "(555) 987 6543", "n/a"}));
+  // 4 of 5 match, 4 >= 4.0.
+  EXPECT_TRUE(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string>{
+      "555-123-4567", "(555) 987 6543", "555.111.2222", "5550001111", "n/a"}));
+}
+
+TEST(LooksLikeAddressTest, SingleSamples) {
+  const SampleCase cases[] = {
+      {"12 Main St", true},
+      {"Suite 5 B", true},  // the match "5 B" lies inside
+      {"1\t\tx", true},
+      {"Apt 4\xC2\xA0"
+       "B",
+       true},                    // a no-break space is white space
+      {"123Main", false},        // no white space after the digits
+      {"Main St 12", false},     // nothing after the digits
+      {"12 345", false},         // a digit, not a letter, after the blank
+      {"12 \xC3\x89lm", false},  // É is no ASCII letter
+      {"12 - Main", false},      // the blank run must reach the letter
+      {"", false},
+  };
+  for (const SampleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sample \"" << c.text << "\"");
+    EXPECT_EQ(ColumnValueHeuristics::LooksLikeAddress(std::vector<std::string>{c.text}), c.counts);
+  }
+}
+
+TEST(LooksLikeAddressTest, NeedsEightyPercent) {
+  EXPECT_FALSE(ColumnValueHeuristics::LooksLikeAddress(std::vector<std::string>{}));
+  EXPECT_FALSE(ColumnValueHeuristics::LooksLikeAddress(
+      std::vector<std::string>{"1 A St", "2 B St", "3 C St", "none", "none"}));
+  EXPECT_TRUE(ColumnValueHeuristics::LooksLikeAddress(
+      std::vector<std::string>{"1 A St", "2 B St", "3 C St", "4 D St", "none"}));
+}
+
+}  // namespace
+}  // namespace tabloom
