@@ -1,0 +1,120 @@
+#include "synthesis/synthetic_cell_rules.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "synthesis/random_generator.h"
+#include "table/number_text.h"
+#include "table/unicode_text.h"
+
+namespace tabloom::SyntheticCellRules {
+namespace {
+
+double RoundHalfToEven(double x) {
+  const double floor = std::floor(x);
+  const double fraction = x - floor;
+  if (fraction < 0.5) return floor;
+  if (fraction > 0.5) return floor + 1;
+  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+std::int64_t NextEmailNumber() {
+  static std::mutex mutex;
+  static RandomGenerator random = RandomGenerator::FromSystemEntropy();
+  const std::lock_guard<std::mutex> lock(mutex);
+  return random.NextInt(1000, 99999);
+}
+
+}  // namespace
+
+std::int64_t IdColumnStart(const ColumnProfile& id_profile) {
+  const std::int64_t next = id_profile.NextSequentialValue();
+  const std::int64_t max = id_profile.IntegerMax();
+  std::int64_t start = next;
+  if (next <= max) {
+    // IntegerMax + 1 wraps at the top of the range and then falls to 1 below.
+    start = static_cast<std::int64_t>(static_cast<std::uint64_t>(max) + 1);
+  }
+  return start <= 0 ? 1 : start;
+}
+
+std::int64_t IntegerFromDraw(std::int64_t lo, std::int64_t hi, double r) {
+  // hi - lo is worked out in unsigned arithmetic: it can exceed the signed
+  // range, and hi - lo + 1 can even reach 2^64.
+  const std::uint64_t max_offset = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+  const double size = max_offset == UINT64_MAX ? 0x1.0p64 : static_cast<double>(max_offset + 1);
+  const double offset = std::trunc(r * size);
+  // The double product can land on hi - lo + 1 itself (or beyond 2^64) when
+  // the size is not exact; such draws give hi.
+  std::uint64_t whole = max_offset;
+  if (offset < static_cast<double>(max_offset)) whole = static_cast<std::uint64_t>(offset);
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + whole);
+}
+
+double DecimalFromDraw(double lo, double hi, double r) {
+  const double width = hi - lo;
+  // A flat range would give one value only; spread it by a quarter either
+  // side instead.
+  if (std::fabs(width) < 0.0001) return (0.75 + 0.5 * r) * lo;
+  // Bounds of opposite sign near the double limits have no finite width;
+  // weighting the bounds gives the same point of the range without it.
+  if (std::isinf(width)) return lo * (1 - r) + hi * r;
+  return lo + r * width;
+}
+
+double RoundToPlaces(double value, int places) {
+  if (!(std::fabs(value) < 1e16)) return value;
+  double scale = 1;
+  for (int i = 0; i < places; ++i) scale *= 10;
+  return RoundHalfToEven(value * scale) / scale;
+}
+
+std::string_view PathStem(std::string_view text) {
+  const std::size_t at = text.find('@');
+  if (at == std::string_view::npos || at == 0) return text;
+  return text.substr(0, at);
+}
+
+std::string SanitizeEmailLocal(std::string_view text) {
+  std::string local;
+  local.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char32_t code_point = DecodeUtf8At(text, pos);
+    if (IsLetter(code_point) || IsDecimalDigit(code_point) || code_point == U'-' ||
+        code_point == U'.' || code_point == U'_') {
+      local.append(text, start, pos - start);
+    }
+  }
+  if (local.empty()) local = "user";
+  return local;
+}
+
+EmailParts EmailPartsOf(const std::vector<std::string>& text_samples) {
+  if (text_samples.empty()) return {"user", std::string(kDefaultEmailDomain)};
+  const std::string_view first = text_samples.front();
+  EmailParts parts{SanitizeEmailLocal(PathStem(first)), std::string(kDefaultEmailDomain)};
+  const std::size_t at = first.find('@');
+  if (at != std::string_view::npos) {
+    const std::string_view rest = first.substr(at + 1);
+    parts.domain = std::string(rest.substr(0, rest.find('@')));
+  }
+  return parts;
+}
+
+std::string GenerateEmail(const EmailParts& parts) {
+  std::string address;
+  address.reserve(parts.local_part.size() + 6 + parts.domain.size());
+  address += parts.local_part;
+  address += FormatWholeNumber(NextEmailNumber());
+  address += '@';
+  address += parts.domain;
+  return address;
+}
+
+std::string GenerateEmail(const ColumnProfile& profile) {
+  return GenerateEmail(EmailPartsOf(profile.TextSamples()));
+}
+
+}  // namespace tabloom::SyntheticCellRules

@@ -1,0 +1,70 @@
+// The rules of single cells that the row generator applies, kept apart from
+// its state so that they can be checked at their boundaries: the id column's
+// first value, the integer and decimal ranges, money rounding and e-mail
+// addresses.
+#ifndef TABLOOM_SYNTHESIS_SYNTHETIC_CELL_RULES_H_
+#define TABLOOM_SYNTHESIS_SYNTHETIC_CELL_RULES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profiling/column_profile.h"
+
+namespace tabloom::SyntheticCellRules {
+
+/// The domain of e-mail addresses whose first sample names none; reserved
+/// for examples, so no generated address can reach anyone.
+inline constexpr std::string_view kDefaultEmailDomain = "example.com";
+
+/// The id of the first row of an id column: the largest of
+/// `NextSequentialValue`, `IntegerMax` + 1 and 1, so generated ids go on past
+/// the sample ids without repeating them.
+std::int64_t IdColumnStart(const ColumnProfile& id_profile);
+
+/// lo + trunc(r * (hi - lo + 1)), the range size taken as a double and the
+/// result kept within [lo, hi] (a double product may round up to hi + 1).
+/// REQUIRES: lo < hi and 0 <= r < 1.
+std::int64_t IntegerFromDraw(std::int64_t lo, std::int64_t hi, double r);
+
+/// (0.75 + 0.5 r) lo when |hi - lo| < 0.0001, otherwise lo + r (hi - lo).
+/// REQUIRES: lo <= hi and 0 <= r < 1.
+double DecimalFromDraw(double lo, double hi, double r);
+
+/// `value` rounded to `places` decimal places, halves to the even neighbour;
+/// values of magnitude 1e16 or more (and NaN) are returned unchanged, since
+/// they have no fractional digits left to round. REQUIRES: 0 <= places <= 8.
+double RoundToPlaces(double value, int places);
+
+/// The text before the first "@"; the whole text when it has no "@" or
+/// starts with one.
+std::string_view PathStem(std::string_view text);
+
+/// `text` with only its letters, decimal digits, "-", "." and "_" kept;
+/// "user" when nothing is left.
+std::string SanitizeEmailLocal(std::string_view text);
+
+/// What every address of an e-mail column shares, worked out once per column.
+struct EmailParts {
+  std::string local_part;
+  std::string domain;
+};
+
+/// From the first of `text_samples`: the local part is `SanitizeEmailLocal`
+/// of its `PathStem` ("user" without samples); the domain is its text between
+/// the first "@" and the next "@" or its end, untrimmed and possibly empty,
+/// or `kDefaultEmailDomain` when it has no "@".
+EmailParts EmailPartsOf(const std::vector<std::string>& text_samples);
+
+/// The local part, a number in [1000, 99999) from a process-wide generator
+/// seeded by the operating system (never the run's generator, so the run's
+/// seed does not fix it), "@" and the domain. Safe to call from any thread.
+std::string GenerateEmail(const EmailParts& parts);
+
+/// `GenerateEmail` over the parts of `profile`'s `TextSamples`.
+std::string GenerateEmail(const ColumnProfile& profile);
+
+}  // namespace tabloom::SyntheticCellRules
+
+#endif  // TABLOOM_SYNTHESIS_SYNTHETIC_CELL_RULES_H_
