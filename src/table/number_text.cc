@@ -7,16 +7,47 @@
 #include <limits>
 #include <system_error>
 
+#include "table/unicode_text.h"
+
 namespace tabloom {
 namespace {
 
-std::string_view TrimNumberWhiteSpace(std::string_view text) {
-  while (!text.empty() && IsNumberWhiteSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsNumberWhiteSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the unsigned decimal `text` (checked grammar, no sign) is at
+// least 1 in magnitude, so that a range error means overflow rather than
+// underflow. Only the position of the first significant digit and the
+// exponent decide it: 0.000...1 with hundreds of zeros underflows although it
+// has no exponent, and 1000...0e-400 may overflow although its exponent is
+// negative.
+bool IsAtLeastOne(std::string_view text) {
+  const std::size_t e_pos = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, e_pos);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  // Decimal exponent of the first significant digit, kept within +-2^40 so
+  // that nothing overflows; far beyond any double either way.
+  constexpr std::int64_t kLimit = std::int64_t{1} << 40;
+  constexpr auto kLimitDigits = static_cast<std::size_t>(kLimit);
+  std::int64_t magnitude = 0;
+  const std::size_t first = mantissa.find_first_not_of("0.");
+  if (first == std::string_view::npos) return false;  // Zero never overflows.
+  if (first < point) {
+    magnitude = static_cast<std::int64_t>(std::min(point - first - 1, kLimitDigits));
+  } else {
+    magnitude = -static_cast<std::int64_t>(std::min(first - point, kLimitDigits));
+  }
+  std::int64_t exponent = 0;
+  if (e_pos != std::string_view::npos) {
+    std::size_t pos = e_pos + 1;
+    const bool negative = text[pos] == '-';
+    if (text[pos] == '+' || text[pos] == '-') ++pos;
+    for (; pos < text.size(); ++pos) {
+      exponent = std::min(exponent * 10 + (text[pos] - '0'), kLimit);
+    }
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent >= 0;
+}
 
 }  // namespace
 
@@ -80,7 +111,7 @@ std::string FormatRealNumber(double value) {
 
 bool TryParseInt64(std::string_view text, std::int64_t& out) {
   out = 0;
-  text = TrimNumberWhiteSpace(text);
+  text = TrimWhiteSpace(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -117,7 +148,7 @@ bool TryParseInt32(std::string_view text, std::int32_t& out) {
 
 bool TryParseInvariantDouble(std::string_view text, double& out) {
   out = 0;
-  text = TrimNumberWhiteSpace(text);
+  text = TrimWhiteSpace(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -145,9 +176,7 @@ bool TryParseInvariantDouble(std::string_view text, double& out) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     // Overflow gives infinity, underflow zero, as a round-to-nearest parser does.
-    const std::size_t e = text.find_first_of("eE");
-    const bool huge = e == std::string_view::npos || text[e + 1] != '-';
-    value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+    value = IsAtLeastOne(text) ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
     return false;
   }

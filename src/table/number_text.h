@@ -19,22 +19,24 @@ std::string FormatWholeNumber(std::int64_t value);
 std::string FormatRealNumber(double value);
 
 /// Parses optional white space, an optional "+" or "-", ASCII digits and
-/// optional white space into a signed 64-bit integer. False, with `out` 0,
-/// when the text has any other form or the value does not fit.
+/// optional white space into a signed 64-bit integer. White space is any
+/// Unicode white space, as everywhere else in the program. False, with `out`
+/// 0, when the text has any other form or the value does not fit.
 [[nodiscard]] bool TryParseInt64(std::string_view text, std::int64_t& out);
 
 /// As `TryParseInt64`, for a signed 32-bit integer.
 [[nodiscard]] bool TryParseInt32(std::string_view text, std::int32_t& out);
 
-/// Parses optional white space, an optional sign, digits with an optional
-/// "." and fraction, an optional exponent ("e"/"E", optional sign, digits)
-/// and optional white space. No group separators, currency symbols or
-/// special names. False, with `out` 0, otherwise; values beyond the double
-/// range give the infinities as the nearest representable result.
+/// Parses optional (Unicode) white space, an optional sign, digits with an
+/// optional "." and fraction (at least one digit in all), an optional
+/// exponent ("e"/"E", optional sign, digits) and optional white space. No
+/// group separators, currency symbols or special names. False, with `out` 0,
+/// otherwise. Values beyond the double range give the infinities, values
+/// below its smallest step give zero, as correct rounding would.
 [[nodiscard]] bool TryParseInvariantDouble(std::string_view text, double& out);
 
-/// The white space that number texts may carry around them: space, U+0009
-/// to U+000D.
+/// ASCII white space: space and U+0009 to U+000D. The number parsers above
+/// trim all Unicode white space (`IsWhiteSpace`), not only these.
 bool IsNumberWhiteSpace(char c);
 
 }  // namespace tabloom
