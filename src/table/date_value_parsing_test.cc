@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "table/clock.h"
+#include "table/scoped_time_zone.h"
 
 namespace tabloom {
 namespace {
@@ -18,27 +17,8 @@ using DateValueParsing::TryParseDate;
 // local time, and "today" to Saturday 2024-06-15.
 class DateValueParsingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    if (tz != nullptr) saved_tz_ = tz;
-    had_tz_ = tz != nullptr;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_tz_) {
-      setenv("TZ", saved_tz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
+  ScopedTimeZone zone_{"UTC"};
   Clock::ScopedToday today_{DateTime::FromParts(2024, 6, 15)};
-
- private:
-  std::string saved_tz_;
-  bool had_tz_ = false;
 };
 
 struct Case {
@@ -194,8 +174,7 @@ TEST_F(DateValueParsingTest, MomentsWithAZoneBecomeLocalTime) {
 }
 
 TEST_F(DateValueParsingTest, ZoneConversionUsesTheMachineZone) {
-  setenv("TZ", "Europe/Amsterdam", 1);
-  tzset();
+  ScopedTimeZone amsterdam("Europe/Amsterdam");
   const Case cases[] = {
       {"2024-01-15T10:30:00Z", 2024, 1, 15, 11, 30},
       {"2024-07-15T10:30:00Z", 2024, 7, 15, 12, 30},
@@ -210,8 +189,7 @@ TEST_F(DateValueParsingTest, ZoneConversionOutsideTheCalendarFails) {
   DateTime out;
   EXPECT_FALSE(TryParseDate("0001-01-01T00:30:00+01:00", out));
   EXPECT_FALSE(TryParseDate("9999-12-31T23:30:00-01:00", out));
-  setenv("TZ", "Asia/Tokyo", 1);
-  tzset();
+  ScopedTimeZone tokyo("Asia/Tokyo");
   EXPECT_FALSE(TryParseDate("9999-12-31T23:30:00Z", out));
 }
 
