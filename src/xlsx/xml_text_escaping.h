@@ -1,0 +1,31 @@
+// Writes UTF-8 texts into XML so that any text survives: markup characters
+// become entity references, and characters XML 1.0 cannot hold (and carriage
+// returns, which parsers would turn into line feeds) become SpreadsheetML's
+// `_xHHHH_` escapes, which spreadsheet programs turn back into the character.
+#ifndef TABLOOM_XLSX_XML_TEXT_ESCAPING_H_
+#define TABLOOM_XLSX_XML_TEXT_ESCAPING_H_
+
+#include <string>
+#include <string_view>
+
+namespace tabloom {
+
+/// Appends `text` to `out` as element content:
+/// - "&", "<", ">" and '"' as "&amp;", "&lt;", "&gt;" and "&quot;";
+/// - the C0 controls other than tab and line feed, carriage return included,
+///   and U+FFFE and U+FFFF as `_xHHHH_` (four upper-case hex digits);
+/// - an "_" that starts a literal `_xHHHH_` (hex digits of either case) as
+///   "_x005F_", so that a reader does not decode the literal text;
+/// - bytes that are not well-formed UTF-8 as U+FFFD, one per bad byte.
+/// Everything else is copied unchanged.
+void AppendEscapedXmlText(std::string& out, std::string_view text);
+
+/// As `AppendEscapedXmlText`, for a double-quoted attribute value. Tab, line
+/// feed and carriage return are written as character references ("&#9;",
+/// "&#10;", "&#13;"), since attribute normalisation would turn them into
+/// spaces.
+void AppendEscapedXmlAttribute(std::string& out, std::string_view text);
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_XLSX_XML_TEXT_ESCAPING_H_
