@@ -14,11 +14,10 @@ std::optional<DateTime>& TodayOverride() {
   return today;
 }
 
-
 }  // namespace
 
 DateTime Today() {
-  if (TodayOverride()) return TodayOverride()->Date();
+  if (TodayOverride()) return DateTime(TodayOverride()->Date().Ticks(), DateTimeKind::Local);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

@@ -21,7 +21,8 @@ std::int64_t LocalUtcOffsetMinutes(DateTime local);
 /// Throws `ArgumentOutOfRangeError` when the result leaves the calendar.
 DateTime UtcToLocal(DateTime utc);
 
-/// Replaces `Today()` until the returned guard goes out of scope.
+/// Makes `Today()` return midnight of `today`'s date, as a `Local` value,
+/// until the guard goes out of scope. Guards nest.
 class ScopedToday {
  public:
   explicit ScopedToday(DateTime today);

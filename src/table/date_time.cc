@@ -60,6 +60,7 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 int DateTime::DaysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
   if (month == 2 && IsLeapYear(year)) return 29;
   return kDays[month - 1];
 }
@@ -71,9 +72,15 @@ bool DateTime::IsValidDate(int year, int month, int day) {
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
                              int millisecond, DateTimeKind kind) {
-  if (!IsValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-      second < 0 || second > 59 || millisecond < 0 || millisecond > 999) {
-    throw ArgumentOutOfRangeError("Year, Month, and Day parameters describe an un-representable DateTime.");
+  if (!IsValidDate(year, month, day)) {
+    throw ArgumentOutOfRangeError(
+        "Year, Month, and Day parameters describe an un-representable DateTime.");
+  }
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      millisecond < 0 || millisecond > 999) {
+    throw ArgumentOutOfRangeError(
+        "Hour, Minute, Second, and Millisecond parameters describe an un-representable "
+        "DateTime.");
   }
   const std::int64_t ticks = DaysFromCivil(year, month, day) * kTicksPerDay +
                              ((hour * 60 + minute) * 60 + second) * kTicksPerSecond +
@@ -100,7 +107,12 @@ double DateTime::ToSerial() const {
   if (ticks < kDaysTo0100 * kTicksPerDay) {
     throw ArgumentOutOfRangeError("Not a legal OleAut date.");
   }
-  std::int64_t millis = (ticks - kSerialEpochTicks) / kTicksPerMillisecond;
+  // Floor, not truncation: before day 0 a truncated count would move the
+  // moment forward, which the forward-counting fraction shows as one
+  // millisecond more than the time of day holds.
+  const std::int64_t offset = ticks - kSerialEpochTicks;
+  std::int64_t millis = offset / kTicksPerMillisecond;
+  if (offset % kTicksPerMillisecond < 0) --millis;
   if (millis < 0) {
     const std::int64_t fraction = millis % kMillisPerDay;
     if (fraction != 0) millis -= (kMillisPerDay + fraction) * 2;
@@ -131,8 +143,11 @@ DateTime DateTime::AddDays(std::int64_t days) const {
 
 DateTime DateTime::AddYears(int years) const {
   const CivilDate date = CivilFromDays(ticks_ / kTicksPerDay);
+  // Checked before adding: `date.year + years` overflows int for huge `years`.
+  if (years < 1 - date.year || years > 9999 - date.year) {
+    throw ArgumentOutOfRangeError(kUnrepresentable);
+  }
   const int year = date.year + years;
-  if (year < 1 || year > 9999) throw ArgumentOutOfRangeError(kUnrepresentable);
   const int day = std::min(date.day, DaysInMonth(year, date.month));
   return DateTime(DaysFromCivil(year, date.month, day) * kTicksPerDay + TicksOfDay(), kind_);
 }

@@ -31,9 +31,13 @@ class DateTime {
 
   /// True when year/month/day names a day of the calendar (years 1 to 9999).
   static bool IsValidDate(int year, int month, int day);
+  /// Days in the month (28 to 31), or 0 when `month` is not 1 to 12.
   static int DaysInMonth(int year, int month);
   /// The date-time of the given parts. Throws `ArgumentOutOfRangeError` when
-  /// a part is out of range or the day does not exist.
+  /// the day does not exist ("Year, Month, and Day parameters describe an
+  /// un-representable DateTime.") or a time part is out of range ("Hour,
+  /// Minute, Second, and Millisecond parameters describe an un-representable
+  /// DateTime.").
   static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                             int second = 0, int millisecond = 0,
                             DateTimeKind kind = DateTimeKind::Unspecified);

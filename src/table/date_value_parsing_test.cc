@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "table/clock.h"
-#include "table/scoped_time_zone.h"
+#include "table/test_support.h"
 
 namespace tabloom {
 namespace {
