@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::array<unsigned char, 8> kOleSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr const char* kSizeMismatch = "its data does not have the size recorded in the archive";
 
 // Encrypted .xlsx files and legacy .xls workbooks are OLE compound files,
 // which no ZIP reader can open; say so instead of blaming the ZIP layout.
@@ -33,7 +34,11 @@ void CheckSignature(std::string_view head) {
 
 std::string ErrorText(zip_error_t* error) {
   std::string text = zip_error_strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  // "Not a zip archive" reads better mid-sentence as "not a zip archive";
+  // acronyms such as "CRC error" keep their case.
+  if (text.size() > 1 && std::islower(static_cast<unsigned char>(text[1]))) {
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  }
   return text;
 }
 
@@ -138,8 +143,11 @@ void ZipArchive::StreamEntry(const std::string& name, const std::function<void(s
       fail("the package inflates to more than " + std::to_string(limits_.max_total_size) +
            " bytes in total (it may be a ZIP bomb)");
     }
+    if ((stat.valid & ZIP_STAT_SIZE) != 0 && entry_read > stat.size) fail(kSizeMismatch);
     sink(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
   }
+  // libzip checks the CRC but not that the data has the recorded size.
+  if ((stat.valid & ZIP_STAT_SIZE) != 0 && entry_read != stat.size) fail(kSizeMismatch);
 }
 
 std::string ZipArchive::ReadEntry(const std::string& name) {

@@ -1,0 +1,454 @@
+#include "xlsx/excel_workbook_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "table/errors.h"
+#include "table/test_support.h"
+#include "xlsx/reader_test_support.h"
+
+namespace tabloom {
+namespace {
+
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+using testing::BuildWorkbook;
+using testing::BuildZip;
+using testing::ReaderFixture;
+using testing::WorkbookSpec;
+
+TableCellValue Int(std::int64_t value) { return TableCellValue::FromInteger(value); }
+TableCellValue Real(double value) { return TableCellValue::FromDouble(value); }
+TableCellValue Text(std::string value) { return TableCellValue::FromText(std::move(value)); }
+TableCellValue Bool(bool value) { return TableCellValue::FromBoolean(value); }
+TableCellValue Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return TableCellValue::FromDate(DateTime::FromParts(year, month, day, hour, minute, second));
+}
+TableCellValue LocalDate(int year, int month, int day) {
+  return TableCellValue::FromDate(DateTime::FromParts(year, month, day, 0, 0, 0, 0, DateTimeKind::Local));
+}
+const TableCellValue kEmpty;
+
+// Equality of cell values ignores a date's zone marker; this checks it too.
+void ExpectSameValue(const TableCellValue& actual, const TableCellValue& expected) {
+  EXPECT_EQ(actual, expected);
+  if (actual.IfDate() != nullptr && expected.IfDate() != nullptr) {
+    EXPECT_EQ(actual.IfDate()->Kind(), expected.IfDate()->Kind()) << "zone marker of " << actual.AsString().value();
+  }
+}
+
+std::string InlineCell(const std::string& reference, const std::string& text) {
+  return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// The cell typing rules, one data cell under the header "H" at a time (the
+// second column keeps the row when that cell is blank).
+struct CellCase {
+  const char* what;
+  std::string cell;  // The XML of cell A2.
+  TableCellValue expected;
+};
+
+void CheckCells(const WorkbookSpec& base, const std::vector<CellCase>& cases) {
+  for (const CellCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkbookSpec spec = base;
+    spec.sheet_data = "<row r=\"1\">" + InlineCell("A1", "H") + InlineCell("B1", "K") + "</row><row r=\"2\">" + c.cell +
+                      InlineCell("B2", "keeps the row") + "</row>";
+    const ExcelTableData table = ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
+    ASSERT_EQ(table.rows.size(), 1u);
+    ExpectSameValue(table.rows[0][0], c.expected);
+  }
+}
+
+TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
+  WorkbookSpec spec;
+  spec.shared_strings = "<si><t>2024-01-15</t></si><si><t>Hello</t></si><si><t>  </t></si>"
+                        "<si><r><t>Ri</t></r><r><t>ch</t></r></si><si><t>a_x000D_b</t></si>";
+  // Without a styles part the range rule decides which numbers are dates:
+  // styled cells from 1 to 60000, unstyled ones from 30000.
+  const std::vector<CellCase> cases = {
+      {"unstyled serial in range", R"(<c r="A2"><v>45306</v></c>)", Date(2024, 1, 15)},
+      {"unstyled small number", R"(<c r="A2"><v>42</v></c>)", Int(42)},
+      {"styled small number", R"(<c r="A2" s="0"><v>42</v></c>)", Date(1900, 2, 10)},
+      {"unstyled fraction", R"(<c r="A2"><v>12.5</v></c>)", Real(12.5)},
+      {"styled fraction", R"(<c r="A2" s="3"><v>12.5</v></c>)", Date(1900, 1, 11, 12)},
+      {"styled number above the range", R"(<c r="A2" s="1"><v>100000</v></c>)", Int(100000)},
+      {"styled zero", R"(<c r="A2" s="1"><v>0</v></c>)", Int(0)},
+      {"exponent", R"(<c r="A2"><v>1e3</v></c>)", Int(1000)},
+      {"whole beyond 64 bits", R"(<c r="A2"><v>1e20</v></c>)", Real(1e20)},
+      {"explicit number type", R"(<c r="A2" t="n"><v>-7</v></c>)", Int(-7)},
+      {"boolean 1", R"(<c r="A2" t="b"><v>1</v></c>)", Bool(true)},
+      {"boolean 0", R"(<c r="A2" t="b"><v>0</v></c>)", Bool(false)},
+      {"boolean word", R"(<c r="A2" t="b"><v> TRUE </v></c>)", Bool(true)},
+      {"boolean that is no boolean", R"(<c r="A2" t="b"><v>7</v></c>)", Int(7)},
+      {"shared date text", R"(<c r="A2" t="s"><v>0</v></c>)", LocalDate(2024, 1, 15)},
+      {"shared text", R"(<c r="A2" t="s"><v>1</v></c>)", Text("Hello")},
+      {"shared blank", R"(<c r="A2" t="s"><v>2</v></c>)", kEmpty},
+      {"shared rich text", R"(<c r="A2" t="s"><v>3</v></c>)", Text("Rich")},
+      {"shared escape", R"(<c r="A2" t="s"><v>4</v></c>)", Text("a\rb")},
+      // The `count` attribute is absent: the items bound the index.
+      {"shared index past the items", R"(<c r="A2" t="s"><v>5</v></c>)", Text("5")},
+      {"shared index negative", R"(<c r="A2" t="s"><v>-1</v></c>)", Text("-1")},
+      {"error cell", R"(<c r="A2" t="e"><v>#N/A</v></c>)", Text("#N/A")},
+      {"formula string", R"(<c r="A2" t="str"><f>A1&amp;"x"</f><v>Hx</v></c>)", Text("Hx")},
+      {"formula without value", R"(<c r="A2"><f>SUM(A1)</f></c>)", Text("SUM(A1)")},
+      {"inline rich and phonetic runs",
+       R"(<c r="A2" t="inlineStr"><is><r><t>Ab</t></r><r><rPr><b/></rPr><t>c</t></r><rPh sb="0" eb="1"><t>x</t></rPh></is></c>)",
+       Text("Abcx")},
+      {"inline text kept untrimmed", R"(<c r="A2" t="inlineStr"><is><t xml:space="preserve"> a </t></is></c>)",
+       Text(" a ")},
+      {"inline escaped underscore", R"(<c r="A2" t="inlineStr"><is><t>_x005F_x0041_</t></is></c>)",
+       Text("_x0041_")},
+      {"inline blank", R"(<c r="A2" t="inlineStr"><is><t> </t></is></c>)", kEmpty},
+      {"empty cell", R"(<c r="A2" s="1"/>)", kEmpty},
+      {"ISO date cell", R"(<c r="A2" t="d"><v>2024-01-15T10:30:00</v></c>)", Date(2024, 1, 15, 10, 30)},
+      {"ISO date cell without time", R"(<c r="A2" t="d"><v>2024-02-29</v></c>)", Date(2024, 2, 29)},
+      {"ISO time cell", R"(<c r="A2" t="d"><v>10:10:10</v></c>)", Date(1899, 12, 30, 10, 10, 10)},
+      {"ISO date cell that is no date", R"(<c r="A2" t="d"><v>soon</v></c>)", Text("soon")},
+      {"untyped date text", R"(<c r="A2"><v>2024-01-15</v></c>)", LocalDate(2024, 1, 15)},
+  };
+  CheckCells(spec, cases);
+}
+
+TEST(ExcelWorkbookReaderTest, TypesNumbersByTheirCellFormat) {
+  WorkbookSpec spec;
+  spec.styles =
+      R"(<numFmts count="5"><numFmt numFmtId="164" formatCode="yyyy-mm-dd"/>)"
+      R"(<numFmt numFmtId="165" formatCode="&quot;$&quot;#,##0.00"/><numFmt numFmtId="166" formatCode="[h]:mm"/>)"
+      R"(<numFmt numFmtId="167" formatCode="&quot;day &quot;0"/><numFmt numFmtId="168" formatCode="[Red]0.00"/></numFmts>)"
+      R"(<cellXfs count="7"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="165"/>)"
+      R"(<xf numFmtId="166"/><xf numFmtId="167"/><xf numFmtId="168"/></cellXfs>)";
+  const std::vector<CellCase> cases = {
+      // Index 0 (General) applies to cells without a style.
+      {"unstyled serial", R"(<c r="A2"><v>45306</v></c>)", Int(45306)},
+      {"built-in date format", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)},
+      {"custom date format", R"(<c r="A2" s="2"><v>45306.5</v></c>)", Date(2024, 1, 15, 12)},
+      {"money amount", R"(<c r="A2" s="3"><v>250</v></c>)", Int(250)},
+      {"elapsed time", R"(<c r="A2" s="4"><v>1.5</v></c>)", Date(1899, 12, 31, 12)},
+      {"quoted letters", R"(<c r="A2" s="5"><v>3</v></c>)", Int(3)},
+      {"colour section", R"(<c r="A2" s="6"><v>2.5</v></c>)", Real(2.5)},
+      {"date format with a serial no date has", R"(<c r="A2" s="1"><v>3000000</v></c>)", Int(3000000)},
+      // An index that names no cell format falls back to the range rule.
+      {"index past the formats", R"(<c r="A2" s="99"><v>42</v></c>)", Date(1900, 2, 10)},
+      {"index that is no number", R"(<c r="A2" s="x"><v>40000</v></c>)", Date(2009, 7, 6)},
+  };
+  CheckCells(spec, cases);
+}
+
+TEST(ExcelWorkbookReaderTest, CountsSerialsFrom1904WhenTheWorkbookSaysSo) {
+  for (const char* flag : {"1", "true"}) {
+    SCOPED_TRACE(flag);
+    WorkbookSpec spec;
+    spec.workbook_properties = std::string("<workbookPr date1904=\"") + flag + "\"/>";
+    spec.styles = R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)";
+    CheckCells(spec, {{"serial 0", R"(<c r="A2" s="1"><v>0</v></c>)", Date(1904, 1, 1)},
+                      {"serial 43844", R"(<c r="A2" s="1"><v>43844</v></c>)", Date(2024, 1, 15)}});
+  }
+  WorkbookSpec spec;
+  spec.workbook_properties = R"(<workbookPr date1904="0"/>)";
+  CheckCells(spec, {{"1900 system", R"(<c r="A2"><v>45306</v></c>)", Date(2024, 1, 15)}});
+}
+
+struct HeaderCase {
+  const char* what;
+  std::string sheet_data;
+  std::vector<std::string> headers;
+  std::vector<TableRow> rows;
+};
+
+TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
+  const std::vector<HeaderCase> cases = {
+      {"repeats renamed without case",
+       "<row>" + InlineCell("A1", "Name") + InlineCell("B1", "name") + InlineCell("C1", "NAME_2") +
+           InlineCell("D1", "Email") + InlineCell("E1", "Amount") + InlineCell("F1", "Amount") +
+           R"(</row><row><c r="A2"><v>1</v></c></row>)",
+       {"Name", "name_2", "NAME_2_2", "Email", "Amount", "Amount_2"},
+       {{Int(1), kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}}},
+      {"blank header ends the columns; data beyond is dropped",
+       "<row>" + InlineCell("A1", "Id") + InlineCell("B1", " Name ") + InlineCell("C1", " ") +
+           R"(</row><row><c r="A2"><v>1</v></c><c r="B2" t="inlineStr"><is><t>Ada</t></is></c><c r="C2"><v>9</v></c></row>)",
+       {"Id", "Name"},
+       {{Int(1), Text("Ada")}}},
+      {"header cells sorted by column; a number header is its text",
+       "<row>" + InlineCell("B1", "Second") + R"(<c r="A1"><v>2024</v></c></row><row><c r="B2"><v>5</v></c></row>)",
+       {"2024", "Second"},
+       {{kEmpty, Int(5)}}},
+      {"first row element is the header whatever its number; blank rows dropped",
+       R"(<row r="3">)" + InlineCell("A3", "Id") + R"(</row><row r="4"><c r="A4" t="inlineStr"><is><t> </t></is></c></row>)"
+           R"(<row r="5"/><row r="6"><c r="A6"><v>6</v></c></row>)",
+       {"Id"},
+       {{Int(6)}}},
+      {"a later cell at the same column wins",
+       "<row>" + InlineCell("A1", "Id") + R"(</row><row><c r="A2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
+       {"Id"},
+       {{Int(2)}}},
+      {"cells without references all sit in the first column",
+       "<row>" + InlineCell("A1", "Id") + InlineCell("B1", "Name") +
+           R"(</row><row><c><v>1</v></c><c t="inlineStr"><is><t>x</t></is></c></row>)",
+       {"Id", "Name"},
+       {{Text("x"), kEmpty}}},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkbookSpec spec;
+    spec.sheet_data = c.sheet_data;
+    const ExcelTableData table = ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
+    EXPECT_EQ(table.headers, c.headers);
+    EXPECT_EQ(table.rows, c.rows);
+  }
+}
+
+const char* const kOneRow = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>Id</t></is></c></row><row><c r=\"A2\"><v>1</v></c></row>";
+
+TEST(ExcelWorkbookReaderTest, ChoosesTheSheetByNameWithoutCase) {
+  struct Case {
+    std::optional<std::string> requested;
+    std::string sheet_name;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, "Summary"}, {"", "Summary"}, {"  ", "Summary"}, {"data", "Data"}, {"DATA", "Data"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requested.value_or("(none)"));
+    WorkbookSpec spec;
+    spec.sheet_data = kOneRow;
+    // Both sheets lead to the same part; the first is read even when another
+    // is the active tab.
+    spec.sheets = R"(<sheet name="Summary" sheetId="1" r:id="rId1"/><sheet name="Data" sheetId="2" r:id="rId1"/>)";
+    spec.workbook_properties = R"(<bookViews><workbookView activeTab="1"/></bookViews>)";
+    EXPECT_EQ(ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), c.requested).sheet_name, c.sheet_name);
+  }
+}
+
+struct ErrorCase {
+  const char* what;
+  std::string package;
+  std::optional<std::string> sheet;
+  std::string message;
+};
+
+WorkbookSpec WithSheetData(std::string sheet_data) {
+  WorkbookSpec spec;
+  spec.sheet_data = std::move(sheet_data);
+  return spec;
+}
+
+WorkbookSpec WithSheets(std::string sheets) {
+  WorkbookSpec spec = WithSheetData(kOneRow);
+  spec.sheets = std::move(sheets);
+  return spec;
+}
+
+TEST(ExcelWorkbookReaderTest, ReportsWorkbooksItCannotRead) {
+  const std::string no_sheet_data = BuildZip({
+      {"_rels/.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="wb.xml"/></Relationships>)"},
+      {"wb.xml",
+       R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" r:id="a"/></sheets></workbook>)"},
+      {"_rels/wb.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="s.xml"/></Relationships>)"},
+      {"s.xml", R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cols/></worksheet>)"},
+  });
+  const std::vector<ErrorCase> cases = {
+      {"no package relationships", BuildZip({{"xl/workbook.xml", "<workbook/>"}}), std::nullopt,
+       "The workbook does not contain a workbook part."},
+      {"main part missing",
+       BuildZip({{"_rels/.rels",
+                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"}}),
+       std::nullopt, "The workbook does not contain a workbook part."},
+      {"no sheet in sheets", BuildWorkbook(WithSheets("")), std::nullopt, "The workbook has no sheets."},
+      {"requested sheet missing",
+       BuildWorkbook(WithSheets(R"(<sheet name="Sheet1" r:id="rId1"/><sheet name="Customers" r:id="rId1"/>)")),
+       "Orders", "Worksheet 'Orders' was not found. Available: Sheet1, Customers"},
+      {"names are not trimmed; a sheet without a name shows as ?",
+       BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId1"/><sheet r:id="rId1"/>)")), " Data",
+       "Worksheet ' Data' was not found. Available: Data, ?"},
+      {"no relationship id", BuildWorkbook(WithSheets(R"(<sheet name="Data"/>)")), std::nullopt,
+       "Could not resolve a worksheet to read."},
+      {"empty relationship id", BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id=""/>)")), std::nullopt,
+       "Could not resolve a worksheet to read."},
+      {"relationship id without relationship", BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId9"/>)")),
+       std::nullopt, "The relationship 'rId9' of sheet 'Data' does not exist in 'xl/workbook.xml'."},
+      {"no sheetData", no_sheet_data, std::nullopt, "The worksheet has no row data."},
+      {"no rows", BuildWorkbook(WithSheetData("")), std::nullopt, "The worksheet is empty."},
+      {"blank header row", BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", " ") + "</row>" + kOneRow)),
+       std::nullopt, "The first row must contain column headers."},
+      {"header only", BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", "Id") + "</row>")), std::nullopt,
+       "No data rows were found below the header row. Add at least one sample row."},
+      {"blank data rows only",
+       BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", "Id") + "</row><row>" + InlineCell("A2", "  ") +
+                                   R"(</row><row><c r="B3"><v>5</v></c></row>)")),
+       std::nullopt, "No data rows were found below the header row. Add at least one sample row."},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THAT([&c] { ExcelWorkbookReader::ReadFromBuffer(c.package, c.sheet); },
+                ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
+  }
+}
+
+// Workbooks made by real producers and by hand (see make_fixtures.py) read
+// as the producer shows them: ids and amounts as numbers, dates as dates.
+struct FixtureCase {
+  const char* file;
+  std::optional<std::string> sheet;
+  std::string sheet_name;
+  std::vector<std::string> headers;
+  std::vector<TableRow> rows;
+};
+
+TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
+  const std::vector<FixtureCase> cases = {
+      {"openpyxl.xlsx",
+       std::nullopt,
+       "Customers",
+       {"CustomerId", "Name", "Amount", "SignupDate", "Active"},
+       {{Int(1), Text("Ada Lovelace"), Real(120.5), Date(2024, 1, 15), Bool(true)},
+        {Int(2), Text("Alan Turing"), Int(99), Date(2023, 11, 2, 10, 30), Bool(false)},
+        {Int(3), Text("Grace Hopper"), Real(250.75), Date(2024, 3, 1), Bool(true)}}},
+      {"openpyxl.xlsx", "orders", "Orders", {"OrderId", "Total"}, {{Int(10), Real(5.5)}}},
+      {"xlsxwriter.xlsx",
+       std::nullopt,
+       "Orders",
+       {"Id", "Product", "Price", "OrderDate", "Shipped", "Label"},
+       {{Int(1), Text("Widget"), Real(9.99), Date(2024, 1, 15), Bool(true), Text("P1")},
+        {Int(2), Text("Gadget"), Int(250), Date(2024, 2, 29), Bool(false), Text("P2")},
+        {Int(3), Text("Line\rBreak"), Real(1234.5), Date(2023, 12, 31), Bool(true), Text("P3")}}},
+      {"libreoffice.xlsx",
+       std::nullopt,
+       "libreoffice",
+       {"Id", "City", "Amount", "Visited"},
+       {{Int(1), Text("Berlin"), Real(12.5), Date(2024, 1, 15)},
+        {Int(2), Text("Lyon"), Int(7), Date(2023, 6, 30)},
+        {Int(3), Text("Porto"), Real(1000.25), Date(2022, 12, 1)}}},
+      {"handmade-odd-cells.xlsx",
+       std::nullopt,
+       "Data",
+       {"Code", "Result"},
+       {{Text("Rich"), Text("#N/A")}, {Text("7"), Text("ok\r")}, {Text("second"), kEmpty}}},
+      {"handmade-unnamed-sheet.xlsx", std::nullopt, "Sheet1", {"Id"}, {{Int(1)}}},
+      {"handmade-strict.xlsx", std::nullopt, "Strict", {"Qty", "Day"}, {{Int(7), Date(2024, 1, 15)}}},
+      {"handmade-1904.xlsx", std::nullopt, "Dates", {"When", "Count"}, {{Date(2024, 1, 15), Int(43844)}}},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ExcelTableData table = ExcelWorkbookReader::Read(ReaderFixture(c.file), c.sheet);
+    EXPECT_EQ(table.sheet_name, c.sheet_name);
+    EXPECT_EQ(table.headers, c.headers);
+    ASSERT_EQ(table.rows.size(), c.rows.size());
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      ASSERT_EQ(table.rows[i].size(), c.rows[i].size());
+      for (std::size_t j = 0; j < c.rows[i].size(); ++j) ExpectSameValue(table.rows[i][j], c.rows[i][j]);
+    }
+  }
+}
+
+TEST(ExcelWorkbookReaderTest, RefusesBadInputWithOneLine) {
+  struct Case {
+    const char* file;
+    std::string message;
+  };
+  const std::string worksheet = "The part 'xl/worksheets/sheet1.xml' ";
+  const std::string reading = "Could not read part 'xl/worksheets/sheet1.xml' of the package: ";
+  const std::vector<Case> cases = {
+      {"bad-not-zip.xlsx", "The file is not an .xlsx package (it is not a ZIP archive)."},
+      {"bad-encrypted.xlsx", "The file is an encrypted or legacy binary (.xls) workbook, not an .xlsx package."},
+      {"bad-truncated.xlsx", "The file is not a valid .xlsx package: not a zip archive."},
+      {"bad-crc.xlsx", reading + "CRC error."},
+      {"bad-size.xlsx", reading + "its data does not have the size recorded in the archive."},
+      {"bad-zip-bomb.xlsx", reading + "it inflates to more than 67108864 bytes (the package may be a ZIP bomb)."},
+      {"bad-billion-laughs.xlsx", worksheet + "has a document type declaration, which is not allowed."},
+      {"bad-external-entity.xlsx", worksheet + "has a document type declaration, which is not allowed."},
+      {"bad-deep-nesting.xlsx", worksheet + "nests elements more than 256 levels deep."},
+      {"bad-invalid-utf8.xlsx", worksheet + "is not well-formed XML: not well-formed (invalid token) at line 1, column 157."},
+      {"bad-huge-cell.xlsx", "A cell in 'xl/worksheets/sheet1.xml' holds more than 1048576 bytes of text."},
+      {"bad-outside-target.xlsx", "The relationship target '../../outside.xml' points outside the package."},
+      {"bad-missing-part.xlsx", "The part 'xl/worksheets/sheet9.xml' that 'xl/workbook.xml' refers to is missing from the package."},
+      {"bad-chartsheet.xlsx",
+       "Sheet 'Data' is not a worksheet (its relationship type is "
+       "'http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet')."},
+      {"no-such-file.xlsx", "Could not open the workbook file '" + ReaderFixture("no-such-file.xlsx") + "'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_THAT([&c] { ExcelWorkbookReader::Read(ReaderFixture(c.file), std::nullopt); },
+                ThrowsMessage<Error>(StrEq(c.message)));
+    if (c.message.find('\n') != std::string::npos) ADD_FAILURE() << "message is not one line";
+  }
+}
+
+TEST(ExcelWorkbookReaderTest, ReadsFromABufferAsFromAFile) {
+  std::ifstream file(ReaderFixture("openpyxl.xlsx"), std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  const ExcelTableData from_buffer = ExcelWorkbookReader::ReadFromBuffer(bytes.str(), std::nullopt);
+  const ExcelTableData from_file = ExcelWorkbookReader::Read(ReaderFixture("openpyxl.xlsx"), std::nullopt);
+  EXPECT_EQ(from_buffer.headers, from_file.headers);
+  EXPECT_EQ(from_buffer.rows, from_file.rows);
+}
+
+// Workbooks from other producers, kept outside the project. The first `row`
+// element is the header row and blank rows are dropped, so headers and row
+// counts differ from what a spreadsheet program shows where those rules bite
+// (numbers in header cells show as their stored text).
+TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
+  const std::filesystem::path folder = std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder " << folder;
+  struct Case {
+    const char* file;
+    std::vector<std::string> headers;
+    std::size_t rows;
+    const char* error = nullptr;
+  };
+  const char* const no_rows = "No data rows were found below the header row. Add at least one sample row.";
+  const std::vector<Case> cases = {
+      {"calamine-date.xlsx", {"44197", "15"}, 2},
+      {"calamine-date_iso.xlsx", {"2021-01-01"}, 5},
+      {"calamine-table_with_absolute_paths.xlsx", {"Item", "Name"}, 4},
+      {"poi-DataValidationEvaluations.xlsx",
+       {"Data Validation Tests", "Values", "Expected Valid", "List Values", "Date Start", "36161"},
+       34},
+      {"poi-InlineString.xlsx", {}, 0, no_rows},
+      // Its second header sits in column C, so data in column C is dropped.
+      {"poi-SimpleStrict.xlsx", {"test", "1"}, 1},
+      {"sheetjs-1900.xlsx", {"1", "1_2", "1900-01-01", "1900-01-01_2"}, 4},
+      {"sheetjs-1904.xlsx", {"1", "1_2", "1904-01-02", "1904-01-02_2"}, 4},
+      {"sheetjs-minimal_112.xlsx", {"Sheet", "JS"}, 2},
+      {"sheetjs-phonetic_text.xlsx", {"漢字カンジ"}, 1},
+      {"sheetjs-write.xlsx", {"1", "2", "3"}, 3},
+      {"tealeg-googleDocsTest.xlsx", {"This is a test spreadsheet", "It has a couple of columns"}, 1},
+      {"tealeg-macNumbersTest.xlsx", {}, 0, no_rows},
+      {"tealeg-namespaced.xlsx",
+       {"w", "w_2", "w_3", "w_4", "w_5", "w_6", "w_7", "w_8", "w_9", "w_10", "w_11", "w_12", "w_13"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (folder / c.file).string();
+    if (c.error != nullptr) {
+      EXPECT_THAT([&path] { ExcelWorkbookReader::Read(path, std::nullopt); },
+                  ThrowsMessage<InvalidOperationError>(StrEq(c.error)));
+      continue;
+    }
+    const ExcelTableData table = ExcelWorkbookReader::Read(path, std::nullopt);
+    EXPECT_EQ(table.headers, c.headers);
+    EXPECT_EQ(table.rows.size(), c.rows);
+  }
+}
+
+// The 1904 workbook holds the same dates as the 1900 one, shifted by the
+// four years between the two date systems.
+TEST(ExcelWorkbookReaderTest, Reads1904WorkbookDatesInItsOwnSystem) {
+  const std::filesystem::path folder = std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder " << folder;
+  const ExcelTableData table = ExcelWorkbookReader::Read((folder / "sheetjs-1904.xlsx").string(), std::nullopt);
+  ASSERT_FALSE(table.rows.empty());
+  ExpectSameValue(table.rows[0][1], Date(1904, 1, 12));
+}
+
+}  // namespace
+}  // namespace tabloom

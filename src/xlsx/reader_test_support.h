@@ -1,0 +1,39 @@
+// Helpers for the reader's tests: small packages built in memory, so that a
+// test states the exact XML it feeds the reader, and the fixture folder.
+#ifndef TABLOOM_XLSX_READER_TEST_SUPPORT_H_
+#define TABLOOM_XLSX_READER_TEST_SUPPORT_H_
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tabloom::testing {
+
+/// A ZIP archive holding `entries` (name, content), deflated, in order.
+std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& entries);
+
+/// The parts of a one-sheet workbook; the XML of each is wrapped in its root
+/// element with the transitional namespaces.
+struct WorkbookSpec {
+  /// The content of `sheetData` (the `row` elements).
+  std::string sheet_data;
+  /// The children of `workbook` before `sheets`, e.g. a `workbookPr`.
+  std::string workbook_properties;
+  /// The `sheet` elements; by default one sheet "Data" with r:id rId1.
+  std::string sheets = R"(<sheet name="Data" sheetId="1" r:id="rId1"/>)";
+  /// The `si` items of a shared-string part, when there is one.
+  std::optional<std::string> shared_strings;
+  /// The children of `styleSheet` of a styles part, when there is one.
+  std::optional<std::string> styles;
+};
+
+/// The package bytes of `spec`.
+std::string BuildWorkbook(const WorkbookSpec& spec);
+
+/// The path of a file in testdata/reader.
+std::string ReaderFixture(const std::string& name);
+
+}  // namespace tabloom::testing
+
+#endif  // TABLOOM_XLSX_READER_TEST_SUPPORT_H_
