@@ -1,18 +1,186 @@
 #include "xlsx/excel_workbook_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
 #include "table/errors.h"
+#include "xlsx/output_stylesheet.h"
+#include "xlsx/worksheet_xml.h"
+#include "xlsx/xml_text_escaping.h"
+#include "xlsx/zip_writer.h"
 
 namespace tabloom::ExcelWorkbookWriter {
+namespace {
+
+constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+constexpr std::string_view kContentTypesXml =
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+    R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(</Types>)";
+
+constexpr std::string_view kPackageRelationshipsXml =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+    R"(</Relationships>)";
+
+// The styles part is related first, as it is added first; the worksheet's id
+// is the one written into the workbook's `sheet` element.
+constexpr std::string_view kWorksheetRelationshipId = "rId2";
+constexpr std::string_view kWorkbookRelationshipsXml =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(</Relationships>)";
+
+constexpr std::string_view kWorksheetStart =
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+constexpr std::string_view kWorksheetEnd = "</sheetData></worksheet>";
+
+// The worksheet text is handed to the compressor in pieces of about this
+// size, so memory stays the same however many rows there are.
+constexpr std::size_t kFlushThreshold = 64 * 1024;
+
+std::string PartXml(std::string_view root) {
+  std::string xml(kXmlDeclaration);
+  xml += root;
+  return xml;
+}
+
+std::string WorkbookXml(std::string_view sheet_name) {
+  std::string xml(kXmlDeclaration);
+  xml +=
+      R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+      R"(<sheets><sheet name=")";
+  AppendEscapedXmlAttribute(xml, TruncateSheetName(sheet_name));
+  xml += R"(" sheetId="1" r:id=")";
+  xml += kWorksheetRelationshipId;
+  xml += R"("/></sheets></workbook>)";
+  return xml;
+}
+
+std::string SystemMessage(int error) { return std::strerror(error); }
+
+// The package under construction: a temporary file beside the output, moved
+// over the output path by `Commit` and removed when anything fails first.
+class TemporaryOutputFile {
+ public:
+  explicit TemporaryOutputFile(const std::string& output_path) : output_path_(output_path) {
+    const std::filesystem::path output(output_path);
+    std::filesystem::path directory = output.parent_path();
+    if (directory.empty()) directory = ".";
+    std::string pattern =
+        (directory / ("." + output.filename().string() + ".XXXXXX")).string();
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) Fail("create", errno);
+    temporary_path_ = pattern;
+    // mkstemp makes the file readable by its owner only; give the workbook the
+    // permissions a newly created file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd_, 0666 & ~mask) != 0) Fail("create", errno);
+  }
+
+  TemporaryOutputFile(const TemporaryOutputFile&) = delete;
+  TemporaryOutputFile& operator=(const TemporaryOutputFile&) = delete;
+
+  ~TemporaryOutputFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!temporary_path_.empty()) unlink(temporary_path_.c_str());
+  }
+
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = write(fd_, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        Fail("write", errno);
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  // Closes the file, reporting late write errors, and renames it over the
+  // output path.
+  void Commit() {
+    const int fd = std::exchange(fd_, -1);
+    if (close(fd) != 0) Fail("write", errno);
+    if (rename(temporary_path_.c_str(), output_path_.c_str()) != 0) Fail("replace", errno);
+    temporary_path_.clear();
+  }
+
+ private:
+  [[noreturn]] void Fail(std::string_view action, int error) const {
+    throw InvalidOperationError("Could not " + std::string(action) + " the output file '" +
+                                output_path_ + "': " + SystemMessage(error) + ".");
+  }
+
+  std::string output_path_;
+  std::string temporary_path_;
+  int fd_ = -1;
+};
+
+void WriteWorksheet(ZipWriter& package, const std::vector<std::string>& headers,
+                    const std::vector<ColumnProfile>& profiles, RowSource& rows) {
+  const WorksheetRows worksheet(headers, profiles, rows.ColumnNames());
+  std::string buffer;
+  buffer.reserve(2 * kFlushThreshold);
+  buffer += kXmlDeclaration;
+  buffer += kWorksheetStart;
+  std::uint32_t row_number = 1;
+  worksheet.CreateHeaderRow(buffer, row_number);
+  while (const TableRow* row = rows.Next()) {
+    if (row_number == std::numeric_limits<std::uint32_t>::max()) {
+      throw InvalidOperationError("Too many rows for one worksheet.");
+    }
+    worksheet.CreateDataRow(buffer, *row, ++row_number);
+    if (buffer.size() >= kFlushThreshold) {
+      package.Append(buffer);
+      buffer.clear();
+    }
+  }
+  buffer += kWorksheetEnd;
+  package.Append(buffer);
+}
+
+}  // namespace
 
 void Write(const std::string& output_path, std::string_view sheet_name,
            const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
            RowSource& rows) {
-  (void)output_path;
-  (void)sheet_name;
-  (void)headers;
-  (void)profiles;
-  (void)rows;
-  throw InvalidOperationError("Workbook writing is not available yet.");
+  if (headers.empty()) {
+    throw InvalidOperationError("Cannot write a workbook without column headers.");
+  }
+  if (profiles.size() != headers.size()) {
+    throw InvalidOperationError("Column profiles must align with headers.");
+  }
+
+  TemporaryOutputFile file(output_path);
+  ZipWriter package([&file](std::string_view bytes) { file.Write(bytes); });
+  package.AddEntry("[Content_Types].xml", PartXml(kContentTypesXml));
+  package.AddEntry("_rels/.rels", PartXml(kPackageRelationshipsXml));
+  package.AddEntry("xl/workbook.xml", WorkbookXml(sheet_name));
+  package.AddEntry("xl/_rels/workbook.xml.rels", PartXml(kWorkbookRelationshipsXml));
+  AddStylesheet(package);
+  package.BeginEntry("xl/worksheets/sheet1.xml");
+  WriteWorksheet(package, headers, profiles, rows);
+  package.EndEntry();
+  package.Finish();
+  file.Commit();
 }
 
 }  // namespace tabloom::ExcelWorkbookWriter

@@ -74,11 +74,10 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
         ++pos;
         continue;
       case '\r':
-        if (attribute) {
-          out += "&#13;";
-        } else {
-          AppendSpreadsheetEscape(out, U'\r');
-        }
+        // A character reference survives line-end normalisation in every
+        // XML parser, so readers that do not decode `_xHHHH_` in cell values
+        // still get the carriage return back.
+        out += "&#13;";
         ++pos;
         continue;
       default:

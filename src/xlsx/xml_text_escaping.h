@@ -1,7 +1,8 @@
 // Writes UTF-8 texts into XML so that any text survives: markup characters
-// become entity references, and characters XML 1.0 cannot hold (and carriage
-// returns, which parsers would turn into line feeds) become SpreadsheetML's
-// `_xHHHH_` escapes, which spreadsheet programs turn back into the character.
+// become entity references, carriage returns (which parsers would turn into
+// line feeds) character references, and characters XML 1.0 cannot hold
+// SpreadsheetML's `_xHHHH_` escapes, which spreadsheet programs turn back
+// into the character.
 #ifndef TABLOOM_XLSX_XML_TEXT_ESCAPING_H_
 #define TABLOOM_XLSX_XML_TEXT_ESCAPING_H_
 
@@ -12,8 +13,9 @@ namespace tabloom {
 
 /// Appends `text` to `out` as element content:
 /// - "&", "<", ">" and '"' as "&amp;", "&lt;", "&gt;" and "&quot;";
-/// - the C0 controls other than tab and line feed, carriage return included,
-///   and U+FFFE and U+FFFF as `_xHHHH_` (four upper-case hex digits);
+/// - carriage return as "&#13;";
+/// - the other C0 controls except tab and line feed, and U+FFFE and U+FFFF,
+///   as `_xHHHH_` (four upper-case hex digits);
 /// - an "_" that starts a literal `_xHHHH_` (hex digits of either case) as
 ///   "_x005F_", so that a reader does not decode the literal text;
 /// - bytes that are not well-formed UTF-8 as U+FFFD, one per bad byte.

@@ -23,7 +23,7 @@ TEST(XmlTextEscapingTest, EscapesWhatXmlCannotHoldAndKeepsTheRest) {
       {"an entity stays literal", "&amp;", "&amp;amp;", "&amp;amp;"},
       // Parsers fold CR LF into LF and turn attribute white space into spaces.
       {"tab and line feed", "a\tb\nc", "a\tb\nc", "a&#9;b&#10;c"},
-      {"carriage return", "a\r\nb\rc", "a_x000D_\nb_x000D_c", "a&#13;&#10;b&#13;c"},
+      {"carriage return", "a\r\nb\rc", "a&#13;\nb&#13;c", "a&#13;&#10;b&#13;c"},
       {"C0 controls", std::string("\x01\x08\x0B\x0C\x1F", 5) + std::string(1, '\0'),
        "_x0001__x0008__x000B__x000C__x001F__x0000_",
        "_x0001__x0008__x000B__x000C__x001F__x0000_"},
