@@ -21,8 +21,9 @@ DateTime Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return DateTime(DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).Ticks(),
-                  DateTimeKind::Local);
+  return DateTime(
+      DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).Ticks(),
+      DateTimeKind::Local);
 }
 
 std::int64_t LocalUtcOffsetMinutes(DateTime local) {
@@ -56,9 +57,7 @@ DateTime UtcToLocal(DateTime utc) {
   return DateTime(shifted, DateTimeKind::Local);
 }
 
-ScopedToday::ScopedToday(DateTime today) : previous_(TodayOverride()) {
-  TodayOverride() = today;
-}
+ScopedToday::ScopedToday(DateTime today) : previous_(TodayOverride()) { TodayOverride() = today; }
 
 ScopedToday::~ScopedToday() { TodayOverride() = previous_; }
 

@@ -12,10 +12,10 @@ namespace tabloom {
 namespace {
 
 constexpr std::int64_t kMillisPerDay = 86'400'000;
-constexpr std::int64_t kDaysTo1899 = 693'593;      // 0001-01-01 to 1899-12-30
-constexpr std::int64_t kDaysTo1970 = 719'162;      // 0001-01-01 to 1970-01-01
-constexpr std::int64_t kDaysTo0100 = 36'159;       // 0001-01-01 to 0100-01-01
-constexpr std::int64_t kDaysTo10000 = 3'652'059;   // 0001-01-01 to 10000-01-01
+constexpr std::int64_t kDaysTo1899 = 693'593;     // 0001-01-01 to 1899-12-30
+constexpr std::int64_t kDaysTo1970 = 719'162;     // 0001-01-01 to 1970-01-01
+constexpr std::int64_t kDaysTo0100 = 36'159;      // 0001-01-01 to 0100-01-01
+constexpr std::int64_t kDaysTo10000 = 3'652'059;  // 0001-01-01 to 10000-01-01
 constexpr std::int64_t kSerialEpochTicks = kDaysTo1899 * DateTime::kTicksPerDay;
 
 constexpr const char* kUnrepresentable =
@@ -157,8 +157,7 @@ std::string DateTime::ToRoundTripString() const {
   const std::int64_t fraction = TicksOfDay() % kTicksPerSecond;
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld", date.year,
-                date.month, date.day, Hour(), Minute(), Second(),
-                static_cast<long long>(fraction));
+                date.month, date.day, Hour(), Minute(), Second(), static_cast<long long>(fraction));
   std::string text = buffer;
   if (kind_ == DateTimeKind::Local) {
     const std::int64_t offset = Clock::LocalUtcOffsetMinutes(*this);

@@ -106,8 +106,8 @@ bool EqualsLower(std::string_view word, std::string_view lower) {
 constexpr std::array<std::string_view, 12> kMonthNames = {
     "january", "february", "march",     "april",   "may",      "june",
     "july",    "august",   "september", "october", "november", "december"};
-constexpr std::array<std::string_view, 7> kDayNames = {
-    "sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+constexpr std::array<std::string_view, 7> kDayNames = {"sunday",   "monday", "tuesday", "wednesday",
+                                                       "thursday", "friday", "saturday"};
 
 // 1 to 12 when `word` is the full English name of a month, else 0.
 int FullMonth(std::string_view word) {
@@ -149,11 +149,10 @@ std::optional<std::int64_t> ToTicks(const Parts& parts) {
   if (!DateTime::IsValidDate(parts.year, parts.month, parts.day) || !IsValidTime(parts)) {
     return std::nullopt;
   }
-  const std::int64_t ticks =
-      DateTime::FromParts(parts.year, parts.month, parts.day, parts.hour, parts.minute,
-                          parts.second)
-          .Ticks() +
-      parts.fraction_ticks;
+  const std::int64_t ticks = DateTime::FromParts(parts.year, parts.month, parts.day, parts.hour,
+                                                 parts.minute, parts.second)
+                                 .Ticks() +
+                             parts.fraction_ticks;
   if (ticks > DateTime::kMaxTicks) return std::nullopt;
   return ticks;
 }
@@ -165,13 +164,24 @@ std::optional<std::int64_t> ToTicks(const Parts& parts) {
 // character must appear as itself, and a blank in the pattern needs white
 // space in the text. White space is allowed around every element.
 
+// In the order they are tried; the first full match wins.
+// clang-format off
 constexpr std::array<std::string_view, 13> kExactPatterns = {
-    "yyyy-MM-dd",          "yyyy/MM/dd",          "MM/dd/yyyy",
-    "M/d/yyyy",            "dd/MM/yyyy",          "d/M/yyyy",
-    "MM-dd-yyyy",          "dd-MM-yyyy",          "MMM d, yyyy",
-    "MMMM d, yyyy",        "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.fff",
+    "yyyy-MM-dd",
+    "yyyy/MM/dd",
+    "MM/dd/yyyy",
+    "M/d/yyyy",
+    "dd/MM/yyyy",
+    "d/M/yyyy",
+    "MM-dd-yyyy",
+    "dd-MM-yyyy",
+    "MMM d, yyyy",
+    "MMMM d, yyyy",
+    "yyyy-MM-ddTHH:mm:ss",
+    "yyyy-MM-ddTHH:mm:ss.fff",
     "yyyy-MM-dd HH:mm:ss",
 };
+// clang-format on
 
 bool IsPatternLetter(char c) {
   return c == 'y' || c == 'M' || c == 'd' || c == 'H' || c == 'm' || c == 's' || c == 'f';
@@ -203,8 +213,7 @@ bool MatchField(char letter, std::size_t run, const Token& token, Parts& parts) 
   return true;
 }
 
-std::optional<std::int64_t> MatchExactPattern(std::string_view pattern,
-                                              const TokenList& tokens) {
+std::optional<std::int64_t> MatchExactPattern(std::string_view pattern, const TokenList& tokens) {
   Parts parts;
   std::size_t next = 0;
   std::size_t i = 0;
@@ -430,8 +439,9 @@ class GeneralReader {
     if (!day) return false;
     if (AtSymbol('-', 1) || AtSymbol('/', 1) || AtSymbol('.', 1)) {
       const char separator = Peek(1)->text[0];
+      // The separator follows the month directly: no abbreviation dot here.
       const auto month = MonthAt(2);
-      if (!month || month->second != 1 || !AtSymbol(separator, 3)) return false;
+      if (!month || !AtSymbol(separator, 3)) return false;
       const auto year = NumberAt(4, separator == '.' ? 4 : 2, 4);
       if (!year || Peek(4)->text.size() == 3) return false;
       parts.day = *day;

@@ -9,15 +9,28 @@
 
 namespace tabloom::DateValueParsing {
 
-/// Reads `text` as a date: after trimming, the exact patterns yyyy-MM-dd,
-/// yyyy/MM/dd, MM/dd/yyyy, M/d/yyyy, dd/MM/yyyy, d/M/yyyy, MM-dd-yyyy,
-/// dd-MM-yyyy, "MMM d, yyyy", "MMMM d, yyyy", yyyy-MM-ddTHH:mm:ss,
-/// yyyy-MM-ddTHH:mm:ss.fff and "yyyy-MM-dd HH:mm:ss" in that order (US order
-/// first, so 03/04/2024 is 4 March), then a general reader of ISO 8601 forms
-/// (with "Z" or an offset, converted to local time), English month names,
-/// month/day/year dates, times of day with or without AM/PM, a time alone
-/// (today) and a month and day alone (this year). The result is a `Local`
-/// date-time. False, with `out` the default date-time, when nothing matches.
+/// Reads `text` as a date. After trimming Unicode white space it tries the
+/// exact patterns yyyy-MM-dd, yyyy/MM/dd, MM/dd/yyyy, M/d/yyyy, dd/MM/yyyy,
+/// d/M/yyyy, MM-dd-yyyy, dd-MM-yyyy, "MMM d, yyyy", "MMMM d, yyyy",
+/// yyyy-MM-ddTHH:mm:ss, yyyy-MM-ddTHH:mm:ss.fff and "yyyy-MM-dd HH:mm:ss" in
+/// that order (US order first, so 03/04/2024 is 4 March and 13/04/2024 is 13
+/// April), then a general reader of:
+///   - ISO dates yyyy-M-d (also with "/" or "."), optionally followed by "T"
+///     or a blank and a time, and then by "Z", "UTC", "GMT" or an offset
+///     (+hh:mm, +hhmm, +hh); such a moment is converted to local time;
+///   - month/day/year dates with "/", "-" (two- or four-digit year; 00-29 are
+///     2000s, 30-99 are 1900s) or "." (four-digit year only);
+///   - English month names, full or abbreviated, with an optional "." after
+///     them: "Jan 5, 2024", "5 January 2024", "5-Jan-24", "March 2024" (the
+///     first of the month), "Jan 5" and "5 Jan" (the current year);
+///   - an optional leading weekday name, which must match the date;
+///   - a time of day H:mm, H:mm:ss or H:mm:ss.fraction, or an hour with
+///     AM/PM ("3 PM"), after a date or alone (then on today's date).
+/// Bare numbers, numeric dates without a year, dotted dates with a short year
+/// (version numbers), a month name alone and text with anything left over
+/// are not dates. The result is a `Local` date-time. Returns false, with
+/// `out` the default date-time, when nothing matches. Never throws; any
+/// bytes are accepted as input, an absent text is an empty view.
 [[nodiscard]] bool TryParseDate(std::string_view text, DateTime& out);
 
 }  // namespace tabloom::DateValueParsing

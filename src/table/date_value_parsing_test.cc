@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -36,8 +38,8 @@ void ExpectDate(const Case& c) {
   SCOPED_TRACE(std::string(c.text));
   DateTime out;
   ASSERT_TRUE(TryParseDate(c.text, out));
-  EXPECT_EQ(out, DateTime::FromParts(c.year, c.month, c.day, c.hour, c.minute, c.second,
-                                     c.millisecond));
+  EXPECT_EQ(out,
+            DateTime::FromParts(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond));
   EXPECT_EQ(out.Kind(), DateTimeKind::Local);
 }
 
@@ -70,39 +72,26 @@ TEST_F(DateValueParsingTest, FixedPatterns) {
 
 TEST_F(DateValueParsingTest, WhiteSpaceAroundAndBetweenElements) {
   const Case cases[] = {
-      {"  2024-01-15\t", 2024, 1, 15},
-      {"\u00a02024-01-15\u3000", 2024, 1, 15},
-      {"2024 - 01 - 15", 2024, 1, 15},
-      {"Jan  5 ,  2024", 2024, 1, 5},
-      {"Jan 5,2024", 2024, 1, 5},
-      {"2024-01-15\u2003 10:30:00", 2024, 1, 15, 10, 30, 0},
+      {"  2024-01-15\t", 2024, 1, 15}, {"\u00a02024-01-15\u3000", 2024, 1, 15},
+      {"2024 - 01 - 15", 2024, 1, 15}, {"Jan  5 ,  2024", 2024, 1, 5},
+      {"Jan 5,2024", 2024, 1, 5},      {"2024-01-15\u2003 10:30:00", 2024, 1, 15, 10, 30, 0},
   };
   for (const Case& c : cases) ExpectDate(c);
 }
 
 TEST_F(DateValueParsingTest, FreeFormDates) {
   const Case cases[] = {
-      {"2024-1-5", 2024, 1, 5},
-      {"2024.01.15", 2024, 1, 15},
-      {"1-5-2024", 2024, 1, 5},
-      {"1.5.2024", 2024, 1, 5},
-      {"1/5/24", 2024, 1, 5},
-      {"01-05-29", 2029, 1, 5},
-      {"01-05-30", 1930, 1, 5},
-      {"12/31/99", 1999, 12, 31},
-      {"5 January 2024", 2024, 1, 5},
-      {"5 Jan. 2024", 2024, 1, 5},
-      {"5 January, 2024", 2024, 1, 5},
-      {"January 5 2024", 2024, 1, 5},
-      {"Jan. 5, 2024", 2024, 1, 5},
-      {"Sept 3, 2024", 2024, 9, 3},
-      {"5-Jan-2024", 2024, 1, 5},
-      {"05-jan-24", 2024, 1, 5},
-      {"5/Jan/2024", 2024, 1, 5},
-      {"March 2024", 2024, 3, 1},
-      {"Monday, January 15, 2024", 2024, 1, 15},
-      {"Mon Jan 15 2024", 2024, 1, 15},
-      {"Mon., 15 Jan 2024", 2024, 1, 15},
+      {"2024-1-5", 2024, 1, 5},         {"2024.01.15", 2024, 1, 15},
+      {"1-5-2024", 2024, 1, 5},         {"1.5.2024", 2024, 1, 5},
+      {"1/5/24", 2024, 1, 5},           {"01-05-29", 2029, 1, 5},
+      {"01-05-30", 1930, 1, 5},         {"12/31/99", 1999, 12, 31},
+      {"5 January 2024", 2024, 1, 5},   {"5 Jan. 2024", 2024, 1, 5},
+      {"5 January, 2024", 2024, 1, 5},  {"January 5 2024", 2024, 1, 5},
+      {"Jan. 5, 2024", 2024, 1, 5},     {"Sept 3, 2024", 2024, 9, 3},
+      {"5-Jan-2024", 2024, 1, 5},       {"05-jan-24", 2024, 1, 5},
+      {"5/Jan/2024", 2024, 1, 5},       {"5.Jan.2024", 2024, 1, 5},
+      {"March 2024", 2024, 3, 1},       {"Monday, January 15, 2024", 2024, 1, 15},
+      {"Mon Jan 15 2024", 2024, 1, 15}, {"Mon., 15 Jan 2024", 2024, 1, 15},
   };
   for (const Case& c : cases) ExpectDate(c);
 }
@@ -196,29 +185,93 @@ TEST_F(DateValueParsingTest, ZoneConversionOutsideTheCalendarFails) {
 TEST_F(DateValueParsingTest, Rejected) {
   const std::string_view cases[] = {
       // Blank.
-      "", "   ", "\u00a0\u2028\t",
+      "",
+      "   ",
+      "\u00a0\u2028\t",
       // Days and times that do not exist.
-      "2024-02-30", "2023-02-29", "04/31/2024", "31/04/2024", "2024-13-01", "2024-00-10",
-      "2024-01-00", "2024-01-15T24:00:00", "2024-01-15T10:60:00", "2024-01-15T10:30:60",
-      "25:00", "13:30 PM", "0000-01-01",
+      "2024-02-30",
+      "2023-02-29",
+      "04/31/2024",
+      "31/04/2024",
+      "2024-13-01",
+      "2024-00-10",
+      "2024-01-00",
+      "2024-01-15T24:00:00",
+      "2024-01-15T10:60:00",
+      "2024-01-15T10:30:60",
+      "25:00",
+      "13:30 PM",
+      "0000-01-01",
       // Numbers and number-like texts.
-      "42", "-7", "1.5", "2024", "20240115", "1e5", "1,000", "$12.50", "12.5%", "1/2", "3/4",
-      "1.5.24", "3.10.12", "1/2/3", "1/5/202", "1/5/20245", "12345-01-15",
+      "42",
+      "-7",
+      "1.5",
+      "2024",
+      "20240115",
+      "1e5",
+      "1,000",
+      "$12.50",
+      "12.5%",
+      "1/2",
+      "3/4",
+      "1.5.24",
+      "3.10.12",
+      "1/2/3",
+      "1/5/202",
+      "1/5/20245",
+      "12345-01-15",
       // Codes, phone numbers, identifiers.
-      "A-17", "12-34-56", "555-123-4567", "(555) 123-4567", "123-4567", "2024-01", "ID 2024",
-      "v1.2.3", "1:2", "16:9", "10:30-11:30", "10:30Z", "+5", "2024-01-15Z",
+      "A-17",
+      "12-34-56",
+      "555-123-4567",
+      "(555) 123-4567",
+      "123-4567",
+      "2024-01",
+      "ID 2024",
+      "v1.2.3",
+      "1:2",
+      "16:9",
+      "10:30-11:30",
+      "10:30Z",
+      "+5",
+      "2024-01-15Z",
       // Words and other text.
-      "hello", "May", "January", "Monday", "May I help", "Jan 2024 sales", "Mayday 5",
-      "5 May bank holiday", "the 5th", "Jan 5th, 2024", "Room 10 AM", "10:30 AM tomorrow",
-      "john.doe5@example.com", "http://x.org/2024/01/15",
+      "hello",
+      "May",
+      "January",
+      "Monday",
+      "May I help",
+      "Jan 2024 sales",
+      "Mayday 5",
+      "5 May bank holiday",
+      "the 5th",
+      "Jan 5th, 2024",
+      "Room 10 AM",
+      "10:30 AM tomorrow",
+      "john.doe5@example.com",
+      "http://x.org/2024/01/15",
       // Weekday that does not match the date, or without a date.
-      "Tuesday, January 15, 2024", "Monday 10:30",
+      "Tuesday, January 15, 2024",
+      "Monday 10:30",
       // Mixed separators and broken tails.
-      "2024-01/15", "1/5-2024", "2024-01-15T", "2024-01-15 10:", "2024-01-15 10:30:",
-      "2024-01-15T10:30:00+", "2024-01-15T10:30:00+1", "2024-01-15T10:30:00+15:00",
-      "2024-01-15T10:30:00+01:60", "Jan 5,", "2024-01-15 10:30:00.",
+      "2024-01/15",
+      "1/5-2024",
+      "5-Jan.-2024",
+      "5-Jan/2024",
+      "5.Jan.24",
+      "2024-01-15T",
+      "2024-01-15 10:",
+      "2024-01-15 10:30:",
+      "2024-01-15T10:30:00+",
+      "2024-01-15T10:30:00+1",
+      "2024-01-15T10:30:00+15:00",
+      "2024-01-15T10:30:00+01:60",
+      "Jan 5,",
+      "2024-01-15 10:30:00.",
       // Not UTF-8, embedded NUL, other scripts' digits.
-      "2024-01-15\xff", std::string_view("2024-01-15\0", 11), "\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa4",
+      "2024-01-15\xff",
+      std::string_view("2024-01-15\0", 11),
+      "\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa4",
   };
   for (std::string_view text : cases) {
     SCOPED_TRACE(std::string(text));
@@ -242,6 +295,38 @@ TEST_F(DateValueParsingTest, HugeInputsFailQuickly) {
   EXPECT_FALSE(TryParseDate("1" + std::string(100'000, ' ') + "/5/2024 junk", out));
   // A long fraction is still a valid fraction.
   EXPECT_TRUE(TryParseDate("2024-01-15T10:30:00." + std::string(1000, '0'), out));
+}
+
+// Mutated dates reach the readers' edges (cut-off tails, stray bytes, broken
+// UTF-8); under the sanitizers this catches any read past the text.
+TEST_F(DateValueParsingTest, MutatedDatesNeverMisbehave) {
+  const std::string seeds[] = {
+      "2024-01-15T10:30:00.1234567+01:00",
+      "Monday, January 15, 2024 10:30 a.m.",
+      "5-Jan-24",
+      "1/5/2024 3 PM",
+      "Sept. 3, 2024",
+      "23:59:59.9 Z",
+  };
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = seeds[random() % std::size(seeds)];
+    const int edits = static_cast<int>(random() % 4) + 1;
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t pos = random() % text.size();
+      switch (random() % 3) {
+        case 0: text[pos] = static_cast<char>(random() % 256); break;
+        case 1: text.erase(pos, 1 + random() % 3); break;
+        default: text.resize(pos); break;
+      }
+    }
+    DateTime out = DateTime::FromParts(2000, 1, 1);
+    if (TryParseDate(text, out)) {
+      EXPECT_EQ(out.Kind(), DateTimeKind::Local) << text;
+    } else {
+      EXPECT_TRUE(out.IsUnset()) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ std::string FormatRealNumber(double value) {
 
   // Shortest round-trip digits, as d.ddde±x.
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::scientific);
   const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t e_pos = scientific.find('e');
   std::string digits;

@@ -98,9 +98,25 @@ TEST(TryParseInt64Test, Accepted) {
 
 TEST(TryParseInt64Test, Rejected) {
   const std::string_view cases[] = {
-      "", " ", "+", "-", "--5", "+-5", "5-", "1,000", "1 000", "12.0", "1e3", "0x1F", "\u0663",
-      "9223372036854775808", "-9223372036854775809", "99999999999999999999999999",
-      std::string_view("12\0", 3), "12\xff", "\u200b12",  // Zero-width space is no white space.
+      "",
+      " ",
+      "+",
+      "-",
+      "--5",
+      "+-5",
+      "5-",
+      "1,000",
+      "1 000",
+      "12.0",
+      "1e3",
+      "0x1F",
+      "\u0663",
+      "9223372036854775808",
+      "-9223372036854775809",
+      "99999999999999999999999999",
+      std::string_view("12\0", 3),
+      "12\xff",
+      "\u200b12",  // Zero-width space is no white space.
   };
   for (std::string_view text : cases) {
     SCOPED_TRACE(std::string(text));
@@ -165,9 +181,12 @@ TEST(TryParseInvariantDoubleTest, Accepted) {
 
 TEST(TryParseInvariantDoubleTest, Rejected) {
   const std::string_view cases[] = {
-      "", " ", ".", "-", "+.", "e5", ".e5", "1e", "1e+", "1.2.3", "1,5", "1,000", "$5",
-      "(5)", "5%", "0x1F", "inf", "Infinity", "NaN", "nan", "--1", "1 2", "1e5.5", "\u0661",
-      std::string_view("1\0", 2), "1\xc3",
+      "",      " ",     ".",        "-",      "+.",
+      "e5",    ".e5",   "1e",       "1e+",    "1.2.3",
+      "1,5",   "1,000", "$5",       "(5)",    "5%",
+      "0x1F",  "inf",   "Infinity", "NaN",    "nan",
+      "--1",   "1 2",   "1e5.5",    "\u0661", std::string_view("1\0", 2),
+      "1\xc3",
   };
   for (std::string_view text : cases) {
     SCOPED_TRACE(std::string(text));

@@ -27,15 +27,12 @@ TEST(UnicodeTextTest, CharacterClasses) {
     bool digit;
   };
   const Case cases[] = {
-      {U' ', true, false, false},       {U'\t', true, false, false},
-      {0x85, true, false, false},       {0xA0, true, false, false},
-      {0x2028, true, false, false},     {0x3000, true, false, false},
-      {0x200B, false, false, false},    {U'a', false, true, false},
-      {0x00E9, false, true, false},     {0x6F22, false, true, false},
-      {0x02B0, false, true, false},     {U'7', false, false, true},
-      {0x0663, false, false, true},     {0xFF15, false, false, true},
-      {U'_', false, false, false},      {0x1D7CE, false, false, false},
-      {0x20000, false, false, false},
+      {U' ', true, false, false},     {U'\t', true, false, false},    {0x85, true, false, false},
+      {0xA0, true, false, false},     {0x2028, true, false, false},   {0x3000, true, false, false},
+      {0x200B, false, false, false},  {U'a', false, true, false},     {0x00E9, false, true, false},
+      {0x6F22, false, true, false},   {0x02B0, false, true, false},   {U'7', false, false, true},
+      {0x0663, false, false, true},   {0xFF15, false, false, true},   {U'_', false, false, false},
+      {0x1D7CE, false, false, false}, {0x20000, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<unsigned>(c.code_point));
