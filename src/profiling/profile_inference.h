@@ -49,7 +49,6 @@ ColumnProfile BuildColumnProfile(const std::string& column_name,
 /// one past the largest, or 1 when that is not positive (including the
 /// wrap-around past the largest 64-bit value). Passed through
 /// `FinalizeProfile`. Throws as `BuildProfiles`.
-/// REQUIRES: `present_cells` holds at least one cell.
 ColumnProfile BuildIdColumnProfile(const std::string& column_name,
                                    std::span<const TableCellValue> present_cells);
 
