@@ -1,0 +1,39 @@
+// Test helpers: column profiles built the way the profiler builds them (a
+// default profile copied with changes), and readable cell values in failure
+// messages.
+#ifndef TABLOOM_SYNTHESIS_SYNTHESIS_TEST_SUPPORT_H_
+#define TABLOOM_SYNTHESIS_SYNTHESIS_TEST_SUPPORT_H_
+
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "profiling/column_profile.h"
+#include "table/table_cell_value.h"
+
+namespace tabloom {
+
+using Members = ColumnProfile::Members;
+
+/// A profile named `name` of kind `kind`, with the changes `change(Members&)`
+/// makes.
+template <typename Change>
+ColumnProfile Profile(std::string name, ColumnDataKind kind, Change&& change) {
+  return ColumnProfile(std::move(name)).With([&](Members& members) {
+    members.kind = kind;
+    std::forward<Change>(change)(members);
+  });
+}
+
+inline ColumnProfile Profile(std::string name, ColumnDataKind kind) {
+  return Profile(std::move(name), kind, [](Members&) {});
+}
+
+/// Shows a cell as its kind and text form in test output.
+inline void PrintTo(const TableCellValue& value, std::ostream* os) {
+  *os << "cell(" << static_cast<int>(value.Kind()) << ": " << value.AsString().value_or("") << ")";
+}
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_SYNTHESIS_SYNTHESIS_TEST_SUPPORT_H_

@@ -1,0 +1,506 @@
+#include "synthesis/synthetic_row_generator.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "synthesis/person_name_generator.h"
+#include "synthesis/random_generator.h"
+#include "synthesis/synthesis_test_support.h"
+#include "table/clock.h"
+#include "table/errors.h"
+
+namespace tabloom {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+constexpr std::int32_t kSeed = 20240115;
+
+// All rows of a run, copied out of the stream.
+std::vector<TableRow> Generate(std::vector<ColumnProfile> profiles, std::int32_t row_count,
+                               std::optional<std::int32_t> seed = kSeed,
+                               NameStyle style = NameStyle::Mock) {
+  SyntheticRowGenerator generator(std::move(profiles), seed, style);
+  const std::unique_ptr<RowSource> rows = generator.GenerateRows(row_count);
+  std::vector<TableRow> result;
+  while (const TableRow* row = rows->Next()) result.push_back(*row);
+  return result;
+}
+
+// One column's values, by position.
+std::vector<TableCellValue> Column(const std::vector<TableRow>& rows, std::size_t position) {
+  std::vector<TableCellValue> values;
+  for (const TableRow& row : rows) values.push_back(row.at(position));
+  return values;
+}
+
+std::int64_t IntegerAt(const TableRow& row, std::size_t position) {
+  const std::int64_t* value = row.at(position).IfInteger();
+  EXPECT_NE(value, nullptr);
+  return value != nullptr ? *value : 0;
+}
+
+const std::string& TextAt(const TableRow& row, std::size_t position) {
+  static const std::string kNone = "<not text>";
+  const std::string* value = row.at(position).IfText();
+  EXPECT_NE(value, nullptr);
+  return value != nullptr ? *value : kNone;
+}
+
+ColumnProfile Categorical(std::string name, std::vector<std::string> categories,
+                          std::vector<std::int32_t> weights) {
+  return Profile(std::move(name), ColumnDataKind::Categorical, [&](Members& m) {
+    m.categories = ColumnProfile::MakeTextList(std::move(categories));
+    m.category_weights = ColumnProfile::MakeWeightList(std::move(weights));
+  });
+}
+
+TEST(SyntheticRowGeneratorTest, RejectsRowCountsBelowOneBeforeDrawing) {
+  const std::vector<ColumnProfile> profiles = {
+      Profile("Amount", ColumnDataKind::Currency, [](Members& m) { m.decimal_max = 100; })};
+  for (std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(count);
+    SyntheticRowGenerator generator(profiles, kSeed, NameStyle::Mock);
+    EXPECT_THAT([&] { generator.GenerateRows(count); },
+                ThrowsMessage<ArgumentOutOfRangeError>(StrEq("Row count must be positive.")));
+    // Nothing was drawn: the next stream starts where a fresh one does.
+    const TableRow first = *generator.GenerateRows(1)->Next();
+    EXPECT_EQ(first, Generate(profiles, 1).front());
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, StreamsRowsOnDemand) {
+  SyntheticRowGenerator generator({Profile("Name", ColumnDataKind::PersonName)}, kSeed,
+                                  NameStyle::Mock);
+  // The largest count costs nothing until rows are read.
+  const std::unique_ptr<RowSource> huge =
+      generator.GenerateRows(std::numeric_limits<std::int32_t>::max());
+  EXPECT_THAT(huge->ColumnNames(), ElementsAre("Name"));
+  for (const char* expected : {"test 1", "test 2", "test 3"}) {
+    EXPECT_EQ(TextAt(*huge->Next(), 0), expected);
+  }
+
+  const std::unique_ptr<RowSource> three = generator.GenerateRows(3);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(three->Next(), nullptr);
+  EXPECT_EQ(three->Next(), nullptr);
+  EXPECT_EQ(three->Next(), nullptr);
+}
+
+// Positions follow the profiles, duplicates included, so the writer's "last
+// position wins" makes the later profile's value the cell's.
+TEST(SyntheticRowGeneratorTest, OneValuePerProfileByPosition) {
+  const std::vector<TableRow> rows =
+      Generate({Profile("Tier", ColumnDataKind::Text),
+                Profile("Flag", ColumnDataKind::Boolean, [&](Members& m) { m.true_ratio = 1; }),
+                Profile("Tier", ColumnDataKind::PersonName)},
+               2);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(TextAt(rows[1], 0), "Tier2");
+  EXPECT_EQ(rows[1][1], TableCellValue::FromBoolean(true));
+  EXPECT_EQ(TextAt(rows[1], 2), "test 2");
+
+  SyntheticRowGenerator generator(
+      {ColumnProfile("Tier"), ColumnProfile("Flag"), ColumnProfile("Tier")}, kSeed,
+      NameStyle::Mock);
+  EXPECT_THAT(generator.GenerateRows(1)->ColumnNames(), ElementsAre("Tier", "Flag", "Tier"));
+}
+
+TEST(SyntheticRowGeneratorTest, RowIdsCountFromOneWithoutAnIdColumn) {
+  const std::vector<TableRow> rows = Generate(
+      {Profile("Name", ColumnDataKind::PersonName), Profile("First", ColumnDataKind::FirstName),
+       Profile("Last", ColumnDataKind::LastName), Profile("Notes", ColumnDataKind::Text)},
+      3);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = std::to_string(i + 1);
+    SCOPED_TRACE(id);
+    EXPECT_EQ(TextAt(rows[i], 0), "test " + id);
+    EXPECT_EQ(TextAt(rows[i], 1), "test" + id);
+    EXPECT_EQ(TextAt(rows[i], 2), "user" + id);
+    EXPECT_EQ(TextAt(rows[i], 3), "Notes" + id);
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, IdColumnContinuesAndLendsItsIds) {
+  struct Case {
+    std::int64_t integer_max;
+    std::int64_t next_sequential_value;
+    std::int64_t first_id;
+  };
+  const Case cases[] = {{5, 6, 6}, {5, 3, 6}, {0, 0, 1}, {-4, -2, 1}, {100, 101, 101}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.integer_max << ", " << c.next_sequential_value);
+    // The id column need not come first, and its kind does not matter.
+    const std::vector<TableRow> rows = Generate(
+        {Profile("Name", ColumnDataKind::PersonName), Profile(" customer_id ", ColumnDataKind::Text,
+                                                              [&](Members& m) {
+                                                                m.integer_max = c.integer_max;
+                                                                m.next_sequential_value =
+                                                                    c.next_sequential_value;
+                                                              })},
+        3);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::int64_t id = c.first_id + static_cast<std::int64_t>(i);
+      EXPECT_EQ(rows[i][1], TableCellValue::FromInteger(id));
+      EXPECT_EQ(TextAt(rows[i], 0), "test " + std::to_string(id));
+    }
+  }
+}
+
+// Id, OrderId and Amount profiled from the sample ids 1, 2, 3 and 10, 11, 12:
+// each id column continues its own ids, and the second one draws nothing, so
+// the amounts are those of a run without it.
+TEST(SyntheticRowGeneratorTest, LaterIdColumnsContinueTheirOwnIds) {
+  const ColumnProfile id = Profile("Id", ColumnDataKind::SequentialInteger, [&](Members& m) {
+    m.integer_min = 1;
+    m.integer_max = 3;
+    m.next_sequential_value = 4;
+    m.display_format = NumberDisplayFormat::Integer;
+  });
+  const ColumnProfile order_id =
+      Profile("OrderId", ColumnDataKind::SequentialInteger, [&](Members& m) {
+        m.integer_min = 10;
+        m.integer_max = 12;
+        m.next_sequential_value = 13;
+        m.display_format = NumberDisplayFormat::Integer;
+      });
+  const ColumnProfile amount = Profile("Amount", ColumnDataKind::Currency, [&](Members& m) {
+    m.decimal_min = 9.5;
+    m.decimal_max = 120.25;
+    m.display_format = NumberDisplayFormat::Currency;
+  });
+
+  const std::vector<TableRow> rows = Generate({id, order_id, amount}, 50);
+  const std::vector<TableRow> without_order_id = Generate({id, amount}, 50);
+  ASSERT_EQ(rows.size(), 50u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto index = static_cast<std::int64_t>(i);
+    EXPECT_EQ(rows[i][0], TableCellValue::FromInteger(4 + index));
+    EXPECT_EQ(rows[i][1], TableCellValue::FromInteger(13 + index));
+    EXPECT_EQ(rows[i][2], without_order_id[i][1]);
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, IntegersStayInTheirRange) {
+  struct Case {
+    std::int64_t min;
+    std::int64_t max;
+    std::int64_t lowest;
+    std::int64_t highest;
+  };
+  const Case cases[] = {
+      {5, 5, 6, 105},  // one sample value: 1 to 100 above it
+      {10, 1, 1, 10},  // reversed bounds
+      {-3, 3, -3, 3},
+      {0, 0, 1, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+    const std::vector<TableRow> rows = Generate({Profile("Count", ColumnDataKind::Integer,
+                                                         [&](Members& m) {
+                                                           m.integer_min = c.min;
+                                                           m.integer_max = c.max;
+                                                         })},
+                                                3000);
+    std::set<std::int64_t> seen;
+    for (const TableRow& row : rows) seen.insert(IntegerAt(row, 0));
+    EXPECT_EQ(*seen.begin(), c.lowest);
+    EXPECT_EQ(*seen.rbegin(), c.highest);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(c.highest - c.lowest + 1));
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, DecimalsAndAmountsStayInRangeAndAreRounded) {
+  struct Case {
+    ColumnDataKind kind;
+    double min;
+    double max;
+    double lowest;   // inclusive
+    double highest;  // inclusive, after rounding
+    double scale;    // 10^places
+  };
+  const Case cases[] = {
+      {ColumnDataKind::Decimal, 10, 10, 7.5, 12.5, 1e4},
+      {ColumnDataKind::Currency, 0, 100, 0, 100, 1e2},
+      {ColumnDataKind::Currency, 100, 0, 0, 100, 1e2},
+      {ColumnDataKind::Decimal, -2.5, 1.25, -2.5, 1.25, 1e4},
+      {ColumnDataKind::Currency, -8, -8, -10, -6, 1e2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+    const std::vector<TableRow> rows = Generate({Profile("Value", c.kind,
+                                                         [&](Members& m) {
+                                                           m.decimal_min = c.min;
+                                                           m.decimal_max = c.max;
+                                                         })},
+                                                2000);
+    for (const TableRow& row : rows) {
+      const double* value = row[0].IfDouble();
+      ASSERT_NE(value, nullptr);
+      ASSERT_GE(*value, c.lowest);
+      ASSERT_LE(*value, c.highest);
+      const double scaled = *value * c.scale;
+      ASSERT_NEAR(scaled, std::round(scaled), 1e-6) << *value;
+    }
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, BooleansFollowTheTrueRatio) {
+  struct Case {
+    double true_ratio;
+    double low;
+    double high;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {0.3, 0.27, 0.33}, {0.5, 0.47, 0.53}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.true_ratio);
+    const std::vector<TableRow> rows =
+        Generate({Profile("Active", ColumnDataKind::Boolean,
+                          [&](Members& m) { m.true_ratio = c.true_ratio; })},
+                 4000);
+    int trues = 0;
+    for (const TableRow& row : rows) {
+      const bool* value = row[0].IfBoolean();
+      ASSERT_NE(value, nullptr);
+      trues += *value ? 1 : 0;
+    }
+    const double share = trues / 4000.0;
+    EXPECT_GE(share, c.low);
+    EXPECT_LE(share, c.high);
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, DatesFallInTheirRangeAtMidnight) {
+  const DateTime today = DateTime::FromParts(2024, 6, 15);
+  const DateTime day = DateTime::FromParts(2023, 3, 1);
+  struct Case {
+    const char* name;
+    DateTime min;
+    DateTime max;
+    DateTime first;  // the earliest date, always produced
+    DateTime last;   // the latest date, always produced
+  };
+  const Case cases[] = {
+      {"unset", DateTime(), DateTime(), today.AddDays(-180), today.AddDays(179)},
+      {"one day", day, day, day.AddDays(-180), day.AddDays(179)},
+      {"time of day dropped", day.AddTicks(DateTime::kTicksPerDay / 2), day.AddDays(3).AddTicks(5),
+       day, day.AddDays(2)},
+      {"reversed", day.AddDays(3), day, day, day.AddDays(2)},
+      {"only the start set", today.AddDays(-10), DateTime(), today.AddDays(-10),
+       today.AddDays(179)},
+  };
+  const Clock::ScopedToday fixed_today(today.AddTicks(DateTime::kTicksPerSecond * 3600 * 9));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<TableRow> rows = Generate({Profile("When", ColumnDataKind::DateTime,
+                                                         [&](Members& m) {
+                                                           m.date_min = c.min;
+                                                           m.date_max = c.max;
+                                                         })},
+                                                6000);
+    std::set<std::int64_t> seen;
+    for (const TableRow& row : rows) {
+      const DateTime* value = row[0].IfDate();
+      ASSERT_NE(value, nullptr);
+      ASSERT_EQ(value->TicksOfDay(), 0);
+      seen.insert(value->Ticks());
+    }
+    EXPECT_EQ(*seen.begin(), c.first.Ticks());
+    EXPECT_EQ(*seen.rbegin(), c.last.Ticks());
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, SingleDayRangeAtTheCalendarEdgeFails) {
+  const DateTime first_day;  // 0001-01-01 is tick 0, read as unset, so use the next day
+  const DateTime day = first_day.AddDays(1);
+  EXPECT_THROW(SyntheticRowGenerator({Profile("When", ColumnDataKind::DateTime,
+                                              [&](Members& m) {
+                                                m.date_min = day;
+                                                m.date_max = day;
+                                              })},
+                                     kSeed, NameStyle::Mock),
+               ArgumentOutOfRangeError);
+}
+
+TEST(SyntheticRowGeneratorTest, CategoriesArePickedByWeight) {
+  const std::vector<TableRow> rows =
+      Generate({Categorical("Plan", {"Basic", "Trial", "Pro"}, {1, 0, 3}),
+                Categorical("Color", {"Red", "Green", "Blue"}, {0, 0, 0})},
+               8000);
+  std::map<std::string, int> plans;
+  std::map<std::string, int> colors;
+  for (const TableRow& row : rows) {
+    ++plans[TextAt(row, 0)];
+    ++colors[TextAt(row, 1)];
+  }
+  EXPECT_EQ(plans.count("Trial"), 0u);  // weight 0 under a positive total
+  EXPECT_NEAR(plans["Basic"] / 8000.0, 0.25, 0.02);
+  EXPECT_NEAR(plans["Pro"] / 8000.0, 0.75, 0.02);
+  ASSERT_EQ(colors.size(), 3u);  // all weights 0: uniform
+  for (const auto& [color, count] : colors) EXPECT_NEAR(count / 8000.0, 1.0 / 3, 0.02) << color;
+}
+
+TEST(SyntheticRowGeneratorTest, LoneAndMissingCategoriesBecomeFreeText) {
+  struct Case {
+    ColumnProfile profile;
+    const char* row_two;
+  };
+  const Case cases[] = {
+      {Categorical("Status", {"Active"}, {1}), "Active"},  // a status column keeps it
+      {Categorical("Tier", {"Gold"}, {4}), "Gold2"},
+      {Profile("Tier", ColumnDataKind::Categorical,
+               [&](Members& m) { m.text_samples = ColumnProfile::MakeTextList({"Widget"}); }),
+       "Widget2"},
+      {Profile("Tier", ColumnDataKind::Categorical), "Tier2"},
+      // A text column without samples imitates its categories.
+      {Profile("Notes", ColumnDataKind::Text,
+               [&](Members& m) { m.categories = ColumnProfile::MakeTextList({"Alpha"}); }),
+       "Alpha2"},
+      // A kind outside the enumeration takes the text rule.
+      {Profile("Odd", static_cast<ColumnDataKind>(99)), "Odd2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile.ColumnName());
+    const std::vector<TableRow> rows = Generate({c.profile}, 2);
+    EXPECT_EQ(TextAt(rows[1], 0), c.row_two);
+  }
+}
+
+TEST(SyntheticRowGeneratorTest, RealisticNamesDrawInColumnOrder) {
+  const std::vector<TableRow> rows = Generate(
+      {Profile("Name", ColumnDataKind::PersonName), Profile("First", ColumnDataKind::FirstName),
+       Profile("Last", ColumnDataKind::LastName)},
+      20, kSeed, NameStyle::Realistic);
+  RandomGenerator twin = RandomGenerator::FromSeed(kSeed);
+  for (const TableRow& row : rows) {
+    EXPECT_EQ(TextAt(row, 0), PersonNameGenerator::GenerateRealisticName(twin));
+    EXPECT_EQ(TextAt(row, 1), PersonNameGenerator::PickFirstName(twin));
+    EXPECT_EQ(TextAt(row, 2), PersonNameGenerator::PickLastName(twin));
+  }
+}
+
+std::vector<ColumnProfile> EveryKind() {
+  const DateTime day = DateTime::FromParts(2024, 1, 10);
+  return {
+      Profile("OrderId", ColumnDataKind::SequentialInteger,
+              [&](Members& m) {
+                m.integer_max = 9;
+                m.next_sequential_value = 10;
+              }),
+      Profile("Active", ColumnDataKind::Boolean, [&](Members& m) { m.true_ratio = 0.5; }),
+      Profile("Line", ColumnDataKind::SequentialInteger,
+              [&](Members& m) { m.next_sequential_value = 3; }),
+      Profile("Count", ColumnDataKind::Integer,
+              [&](Members& m) {
+                m.integer_min = 1;
+                m.integer_max = 50;
+              }),
+      Profile("Ratio", ColumnDataKind::Decimal,
+              [&](Members& m) {
+                m.decimal_min = 0.1;
+                m.decimal_max = 0.9;
+              }),
+      Profile("Amount", ColumnDataKind::Currency,
+              [&](Members& m) {
+                m.decimal_min = 5;
+                m.decimal_max = 500;
+              }),
+      Profile("Signup", ColumnDataKind::DateTime,
+              [&](Members& m) {
+                m.date_min = day;
+                m.date_max = day.AddDays(90);
+              }),
+      Profile("Seen", ColumnDataKind::DateTime),
+      Profile("Key", ColumnDataKind::Guid),
+      Profile("Email", ColumnDataKind::Email,
+              [&](Members& m) {
+                m.text_samples = ColumnProfile::MakeTextList({"ann.lee@corp.example"});
+              }),
+      Categorical("Status", {"Open", "Closed"}, {2, 1}),
+      Profile("Name", ColumnDataKind::PersonName),
+      Profile("First", ColumnDataKind::FirstName),
+      Profile("Last", ColumnDataKind::LastName),
+      Profile("State", ColumnDataKind::UsState,
+              [&](Members& m) {
+                m.text_samples = ColumnProfile::MakeTextList({"CA", "ny"});
+              }),
+      Profile(
+          "Phone", ColumnDataKind::Phone,
+          [&](Members& m) { m.text_samples = ColumnProfile::MakeTextList({"(555) 123-4567"}); }),
+      Profile("Address", ColumnDataKind::Address),
+      Profile("Code", ColumnDataKind::Text,
+              [&](Members& m) {
+                m.text_samples = ColumnProfile::MakeTextList({"AB12", "4711", "hi there"});
+              }),
+  };
+}
+
+// Only the GUIDs, the e-mail numbers and the dates measured from today lie
+// outside the seed.
+TEST(SyntheticRowGeneratorTest, SeedRepeatsEverythingButGuidsEmailNumbersAndTodaysDates) {
+  const std::size_t kGuid = 8;
+  const std::size_t kEmail = 9;
+  const std::size_t kSeen = 7;
+  for (NameStyle style : {NameStyle::Mock, NameStyle::Realistic}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    const std::vector<TableRow> first = Generate(EveryKind(), 200, kSeed, style);
+    std::vector<TableRow> second;
+    {
+      const Clock::ScopedToday another_day(DateTime::FromParts(2030, 2, 2));
+      second = Generate(EveryKind(), 200, kSeed, style);
+    }
+    const std::vector<TableRow> other_seed = Generate(EveryKind(), 200, kSeed + 1, style);
+    ASSERT_EQ(first.size(), 200u);
+    int guid_repeats = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      for (std::size_t c = 0; c < first[i].size(); ++c) {
+        if (c == kGuid) {
+          EXPECT_THAT(
+              TextAt(first[i], c),
+              MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+          guid_repeats += first[i][c] == second[i][c] ? 1 : 0;
+        } else if (c == kEmail) {
+          EXPECT_THAT(TextAt(first[i], c), MatchesRegex("ann\\.lee[0-9]{4,5}@corp\\.example"));
+        } else if (c != kSeen) {
+          EXPECT_EQ(first[i][c], second[i][c]) << "row " << i << ", column " << c;
+        }
+      }
+    }
+    EXPECT_EQ(guid_repeats, 0);
+    EXPECT_NE(Column(first, kSeen), Column(second, kSeen));
+    EXPECT_NE(Column(first, 5), Column(other_seed, 5));
+  }
+}
+
+// Guids, e-mail addresses, sequential and id columns and mock names draw
+// nothing, so adding them leaves the drawn columns as they were.
+TEST(SyntheticRowGeneratorTest, ColumnsThatDrawNothingLeaveOthersUnchanged) {
+  const ColumnProfile amount = Profile("Amount", ColumnDataKind::Currency, [&](Members& m) {
+    m.decimal_min = 1;
+    m.decimal_max = 1000;
+  });
+  const ColumnProfile state = Profile("State", ColumnDataKind::UsState);
+  const std::vector<TableRow> plain = Generate({amount, state}, 100);
+  const std::vector<TableRow> busy = Generate(
+      {Profile("Id", ColumnDataKind::SequentialInteger), Profile("Key", ColumnDataKind::Guid),
+       amount, Profile("Email", ColumnDataKind::Email), Profile("Name", ColumnDataKind::PersonName),
+       Profile("Line", ColumnDataKind::SequentialInteger),
+       Profile("Paid", ColumnDataKind::SequentialInteger), state},
+      100);
+  EXPECT_EQ(Column(busy, 2), Column(plain, 0));
+  EXPECT_EQ(Column(busy, 7), Column(plain, 1));
+}
+
+}  // namespace
+}  // namespace tabloom
