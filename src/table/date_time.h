@@ -49,7 +49,8 @@ class DateTime {
   [[nodiscard]] static bool TryFromSerial(double serial, DateTime& out);
   /// The serial number of this date-time, cut to whole milliseconds. Tick
   /// count 0 gives 0 and a time within the first day is taken on 1899-12-30.
-  /// Throws `ArgumentOutOfRangeError` for any other value before 0100-01-01.
+  /// Throws `ArgumentOutOfRangeError` ("Not a legal OleAut date.") for any
+  /// other value before 0100-01-01.
   double ToSerial() const;
 
   std::int64_t Ticks() const { return ticks_; }
