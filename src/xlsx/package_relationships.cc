@@ -92,6 +92,10 @@ std::string ResolveTarget(std::string_view source_part, std::string_view target)
     throw outside();
   }
   const std::string decoded = PercentDecode(path);
+  if (decoded.empty() || decoded.ends_with('/')) {
+    throw InvalidOperationError("The relationship target '" + std::string(target) +
+                                "' does not name a part of the package.");
+  }
   std::vector<std::string> segments;
   if (!decoded.starts_with('/')) {
     const std::size_t slash = source_part.rfind('/');

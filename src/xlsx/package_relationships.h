@@ -40,7 +40,7 @@ std::vector<Relationship> Read(ZipArchive& archive, std::string_view source_part
 /// `source_part` or, when it starts with "/", to the package root; "." and
 /// ".." segments are applied and %-escapes decoded. Throws
 /// `InvalidOperationError` when the target is an absolute URI or climbs
-/// above the package root.
+/// above the package root, or names a folder rather than a part.
 std::string ResolveTarget(std::string_view source_part, std::string_view target);
 
 }  // namespace PackageRelationships
