@@ -83,8 +83,10 @@ class TemporaryOutputFile {
     const std::filesystem::path output(output_path);
     std::filesystem::path directory = output.parent_path();
     if (directory.empty()) directory = ".";
-    std::string pattern =
-        (directory / ("." + output.filename().string() + ".XXXXXX")).string();
+    std::string hidden_name = ".";
+    hidden_name += output.filename().string();
+    hidden_name += ".XXXXXX";
+    std::string pattern = (directory / hidden_name).string();
     fd_ = mkstemp(pattern.data());
     if (fd_ < 0) Fail("create", errno);
     temporary_path_ = pattern;

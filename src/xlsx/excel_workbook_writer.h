@@ -12,12 +12,19 @@
 namespace tabloom::ExcelWorkbookWriter {
 
 /// Writes `headers` and then every row of `rows` to a new workbook at
-/// `output_path`, streaming the rows to the file as they are made. Throws
-/// `InvalidOperationError` with "Cannot write a workbook without column
-/// headers." or "Column profiles must align with headers." before anything
-/// is created. The package is built in a temporary file beside the output
-/// and moved into place only when complete; on failure any existing file at
-/// `output_path` is left untouched.
+/// `output_path`, streaming the rows to the file as they are made: one
+/// worksheet named `TruncateSheetName(sheet_name)`, header i in column i,
+/// each row's values taken by header name from the positions that
+/// `rows.ColumnNames()` gives, and formatted by `profiles[i].DisplayFormat()`.
+///
+/// Throws `InvalidOperationError` with "Cannot write a workbook without
+/// column headers." or "Column profiles must align with headers." before
+/// anything is created. The package is built in a temporary file beside the
+/// output and moved into place only when complete; a file-system failure
+/// throws `InvalidOperationError` naming `output_path` ("Could not create /
+/// write / replace the output file '<path>': <reason>."). On any failure,
+/// those of `rows` included (passed on unchanged), the temporary file is
+/// removed and an existing file at `output_path` is left untouched.
 void Write(const std::string& output_path, std::string_view sheet_name,
            const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
            RowSource& rows);
