@@ -65,8 +65,8 @@ class ColumnProfile {
     std::int64_t next_sequential_value = 0;
     double decimal_min = 0;
     double decimal_max = 0;
-    DateTime date_min;
-    DateTime date_max;
+    DateTime date_min{};
+    DateTime date_max{};
     TextList categories = EmptyTextList();
     WeightList category_weights = EmptyWeightList();
     TextList text_samples = EmptyTextList();
