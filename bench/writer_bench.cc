@@ -38,12 +38,10 @@ class CustomerRows : public tabloom::RowSource {
     ++made_;
     const auto id = static_cast<std::int64_t>(made_ + 4);
     static constexpr std::string_view kStates[] = {"CA", "NY", "TX", "WA", "FL", "IL"};
-    static constexpr std::string_view kStatuses[] = {"Active", "Inactive", "Pending",
-                                                     "Suspended"};
+    static constexpr std::string_view kStatuses[] = {"Active", "Inactive", "Pending", "Suspended"};
     row_[0] = TableCellValue::FromInteger(id);
     row_[1] = TableCellValue::FromText("test " + std::to_string(id));
-    row_[2] = TableCellValue::FromText("ann.smith" + std::to_string(Draw(100000)) +
-                                       "@example.com");
+    row_[2] = TableCellValue::FromText("ann.smith" + std::to_string(Draw(100000)) + "@example.com");
     row_[3] = TableCellValue::FromText(std::string(kStates[Draw(6)]));
     row_[4] = TableCellValue::FromDouble(static_cast<double>(Draw(500000)) / 100.0 + 10.0);
     row_[5] = TableCellValue::FromDate(first_day_.AddDays(static_cast<std::int64_t>(Draw(1461))));
@@ -68,7 +66,7 @@ class CustomerRows : public tabloom::RowSource {
 
 std::vector<ColumnProfile> Profiles(const std::vector<std::string>& names) {
   const NumberDisplayFormat formats[] = {
-      NumberDisplayFormat::Integer, NumberDisplayFormat::General, NumberDisplayFormat::General,
+      NumberDisplayFormat::Integer, NumberDisplayFormat::General,  NumberDisplayFormat::General,
       NumberDisplayFormat::General, NumberDisplayFormat::Currency, NumberDisplayFormat::Date,
       NumberDisplayFormat::General};
   std::vector<ColumnProfile> profiles;

@@ -62,10 +62,9 @@ std::string PartXml(std::string_view root) {
 
 std::string WorkbookXml(std::string_view sheet_name) {
   std::string xml(kXmlDeclaration);
-  xml +=
-      R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-      R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-      R"(<sheets><sheet name=")";
+  xml += R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+         R"(<sheets><sheet name=")";
   AppendEscapedXmlAttribute(xml, TruncateSheetName(sheet_name));
   xml += R"(" sheetId="1" r:id=")";
   xml += kWorksheetRelationshipId;

@@ -65,8 +65,7 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
 
   void Write(std::string_view sheet_name, const std::vector<std::string>& headers,
              const std::vector<NumberDisplayFormat>& formats, RowSource& rows) {
-    ExcelWorkbookWriter::Write(OutputPath().string(), sheet_name, headers, Profiles(formats),
-                               rows);
+    ExcelWorkbookWriter::Write(OutputPath().string(), sheet_name, headers, Profiles(formats), rows);
   }
 
   std::vector<std::pair<std::string, std::string>> WrittenParts() const {
@@ -93,10 +92,18 @@ TEST_F(ExcelWorkbookWriterTest, ChecksComeBeforeAnythingIsCreated) {
   };
   const Case cases[] = {
       {"no headers", {}, {}, "Cannot write a workbook without column headers."},
-      {"no headers, some profiles", {}, {F::General}, "Cannot write a workbook without column headers."},
-      {"fewer profiles", {"A", "B", "C"}, {F::General, F::General},
+      {"no headers, some profiles",
+       {},
+       {F::General},
+       "Cannot write a workbook without column headers."},
+      {"fewer profiles",
+       {"A", "B", "C"},
+       {F::General, F::General},
        "Column profiles must align with headers."},
-      {"more profiles", {"A"}, {F::General, F::Integer}, "Column profiles must align with headers."},
+      {"more profiles",
+       {"A"},
+       {F::General, F::Integer},
+       "Column profiles must align with headers."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,12 +124,13 @@ TEST_F(ExcelWorkbookWriterTest, ChecksComeBeforeAnythingIsCreated) {
 // kind: the header row, a blank, a boolean, numbers under each display
 // format, dates, texts that need escaping, and a header without values.
 TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
-  testing::VectorRowSource rows(
-      {"Id", "Name", "Amount", "Signup", "Active", "Score"},
-      {
-          {Int(5), Text("Ann & Bob"), Real(1234.5), Date(2024, 1, 1), TableCellValue::FromBoolean(true), Real(0.1)},
-          {Int(6), Text("   "), Real(10.125), Date(2024, 1, 1, 12), TableCellValue::FromBoolean(false), TableCellValue()},
-      });
+  testing::VectorRowSource rows({"Id", "Name", "Amount", "Signup", "Active", "Score"},
+                                {
+                                    {Int(5), Text("Ann & Bob"), Real(1234.5), Date(2024, 1, 1),
+                                     TableCellValue::FromBoolean(true), Real(0.1)},
+                                    {Int(6), Text("   "), Real(10.125), Date(2024, 1, 1, 12),
+                                     TableCellValue::FromBoolean(false), TableCellValue()},
+                                });
   Write(" R&D \"Q1\" ", {"Id", "Name", "Amount", "Signup", "Active", "Score", "Id2"},
         {F::Integer, F::General, F::Currency, F::Date, F::General, F::General, F::Integer}, rows);
 
@@ -152,13 +160,15 @@ TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
                    ns + "officeDocument/2006/relationships\">" +
                    "<sheets><sheet name=\"R&amp;D &quot;Q1&quot;\" sheetId=\"1\" r:id=\"rId2\"/>"
                    "</sheets></workbook>"),
-          Pair("xl/_rels/workbook.xml.rels",
-               kDeclaration + ("<Relationships xmlns=\"" + ns + "package/2006/relationships\">") +
-                   "<Relationship Id=\"rId1\" Type=\"" + ns +
-                   "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-                   "<Relationship Id=\"rId2\" Type=\"" + ns +
-                   "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                   "</Relationships>"),
+          Pair(
+              "xl/_rels/workbook.xml.rels",
+              kDeclaration + ("<Relationships xmlns=\"" + ns + "package/2006/relationships\">") +
+                  "<Relationship Id=\"rId1\" Type=\"" + ns +
+                  "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+                  "<Relationship Id=\"rId2\" Type=\"" +
+                  ns +
+                  "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                  "</Relationships>"),
           Pair("xl/styles.xml", std::string(ExcelWorkbookWriter::OutputStylesheetXml())),
           Pair("xl/worksheets/sheet1.xml",
                kDeclaration + ("<worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\">") +
@@ -255,8 +265,7 @@ TEST_F(ExcelWorkbookWriterTest, FileSystemErrorsNameThePath) {
   const std::filesystem::path directory = scratch_.path() / "taken";
   const Case cases[] = {
       {"missing directory", missing,
-       "Could not create the output file '" + missing.string() +
-           "': No such file or directory."},
+       "Could not create the output file '" + missing.string() + "': No such file or directory."},
       {"a directory is in the way", directory,
        "Could not replace the output file '" + directory.string() + "': Is a directory."},
   };
@@ -284,10 +293,11 @@ class ExternalReaderTest : public ExcelWorkbookWriterTest {
              Date(2024, 1, 1), Text("Active"), Text("a < b & \"c\"")},
             {Int(6), Text("Zoë Ørsted"), Text("bob@example.com"), Text("NY"), Real(10.125),
              Date(2023, 12, 31), Text("Inactive"), Text("tab\there\rCR")},
-            {Int(7), TableCellValue(), Text("c@example.com"), Text("TX"), Int(7),
-             Date(2024, 2, 29), TableCellValue::FromBoolean(true), Text("_x0041_ literal \x01.")},
+            {Int(7), TableCellValue(), Text("c@example.com"), Text("TX"), Int(7), Date(2024, 2, 29),
+             TableCellValue::FromBoolean(true), Text("_x0041_ literal \x01.")},
         });
-    Write("Customers", {"CustomerId", "Name", "Email", "State", "Amount", "SignupDate", "Status", "Note"},
+    Write("Customers",
+          {"CustomerId", "Name", "Email", "State", "Amount", "SignupDate", "Status", "Note"},
           {F::Integer, F::General, F::General, F::General, F::Currency, F::Date, F::General,
            F::General},
           rows);
@@ -300,9 +310,9 @@ TEST_F(ExternalReaderTest, OpenpyxlReadsValuesAndFormats) {
     GTEST_SKIP() << "openpyxl missing";
   }
   WriteCustomers();
-  const auto result = testing::RunCommand(
-      "/usr/bin/python3 " TABLOOM_TESTDATA_DIR "/writer/dump_with_openpyxl.py " +
-      testing::ShellQuote(OutputPath().string()));
+  const auto result = testing::RunCommand("/usr/bin/python3 " TABLOOM_TESTDATA_DIR
+                                          "/writer/dump_with_openpyxl.py " +
+                                          testing::ShellQuote(OutputPath().string()));
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output,
             "sheets ['Customers']\n"
@@ -346,33 +356,37 @@ TEST_F(ExternalReaderTest, LibreOfficeShowsFormattedValues) {
   if (!testing::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
   WriteCustomers();
   const auto profile = scratch_.path() / "profile";
-  const auto result = testing::RunCommand(
-      "soffice -env:UserInstallation=file://" + profile.string() +
-      " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true' --outdir " + testing::ShellQuote(scratch_.path().string()) +
-      " " + testing::ShellQuote(OutputPath().string()));
+  const auto result =
+      testing::RunCommand("soffice -env:UserInstallation=file://" + profile.string() +
+                          " --headless --convert-to 'csv:Text - txt - csv "
+                          "(StarCalc):44,34,76,1,,1033,false,true,true' --outdir " +
+                          testing::ShellQuote(scratch_.path().string()) + " " +
+                          testing::ShellQuote(OutputPath().string()));
   ASSERT_EQ(result.exit_code, 0) << result.output;
   // The last line shows that LibreOffice keeps `_xHHHH_` in cell values as
   // written.
-  EXPECT_EQ(testing::ReadFileBytes(scratch_.path() / "out.csv"),
-            "CustomerId,Name,Email,State,Amount,SignupDate,Status,Note\n"
-            "5,test 5,ann@example.com,CA,\"$1,234.50\",2024-01-01,Active,\"a < b & \"\"c\"\"\"\n"
-            "6,Zo\u00EB \u00D8rsted,bob@example.com,NY,$10.12,2023-12-31,Inactive,\"tab\there\rCR\"\n"
-            "7,,c@example.com,TX,$7.00,2024-02-29,TRUE,_x005F_x0041_ literal _x0001_.\n");
+  EXPECT_EQ(
+      testing::ReadFileBytes(scratch_.path() / "out.csv"),
+      "CustomerId,Name,Email,State,Amount,SignupDate,Status,Note\n"
+      "5,test 5,ann@example.com,CA,\"$1,234.50\",2024-01-01,Active,\"a < b & \"\"c\"\"\"\n"
+      "6,Zo\u00EB \u00D8rsted,bob@example.com,NY,$10.12,2023-12-31,Inactive,\"tab\there\rCR\"\n"
+      "7,,c@example.com,TX,$7.00,2024-02-29,TRUE,_x005F_x0041_ literal _x0001_.\n");
 }
 
 TEST_F(ExternalReaderTest, GnumericShowsFormattedValues) {
   if (!testing::HasProgram("ssconvert")) GTEST_SKIP() << "ssconvert missing";
   WriteCustomers();
   const auto csv = scratch_.path() / "gnumeric.csv";
-  const auto result = testing::RunCommand("ssconvert --export-type=Gnumeric_stf:stf_assistant -O format=preserve " +
-                                          testing::ShellQuote(OutputPath().string()) + " " +
-                                          testing::ShellQuote(csv.string()));
+  const auto result = testing::RunCommand(
+      "ssconvert --export-type=Gnumeric_stf:stf_assistant -O format=preserve " +
+      testing::ShellQuote(OutputPath().string()) + " " + testing::ShellQuote(csv.string()));
   ASSERT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_EQ(testing::ReadFileBytes(csv),
-            "CustomerId,Name,Email,State,Amount,SignupDate,Status,Note\n"
-            "5,\"test 5\",ann@example.com,CA,\"$1,234.50\",2024-01-01,Active,\"a < b & \"\"c\"\"\"\n"
-            "6,\"Zo\u00EB \u00D8rsted\",bob@example.com,NY,$10.12,2023-12-31,Inactive,\"tab\there\rCR\"\n"
-            "7,,c@example.com,TX,$7.00,2024-02-29,TRUE,\"_x005F_x0041_ literal _x0001_.\"\n");
+  EXPECT_EQ(
+      testing::ReadFileBytes(csv),
+      "CustomerId,Name,Email,State,Amount,SignupDate,Status,Note\n"
+      "5,\"test 5\",ann@example.com,CA,\"$1,234.50\",2024-01-01,Active,\"a < b & \"\"c\"\"\"\n"
+      "6,\"Zo\u00EB \u00D8rsted\",bob@example.com,NY,$10.12,2023-12-31,Inactive,\"tab\there\rCR\"\n"
+      "7,,c@example.com,TX,$7.00,2024-02-29,TRUE,\"_x005F_x0041_ literal _x0001_.\"\n");
 }
 
 }  // namespace

@@ -122,8 +122,7 @@ std::string FormatNumberText(const TableCellValue& value, NumberDisplayFormat fo
       return FormatRealNumber(
           RoundToCents(integer != nullptr ? static_cast<double>(*integer) : *real));
     case NumberDisplayFormat::General:
-    case NumberDisplayFormat::Date:
-      break;
+    case NumberDisplayFormat::Date: break;
   }
   return integer != nullptr ? FormatWholeNumber(*integer) : FormatRealNumber(*real);
 }

@@ -63,8 +63,7 @@ class WorksheetRows {
   /// will get; header i takes its value from the last position whose name
   /// equals it exactly, or is blank in every row when no position does.
   /// REQUIRES: profiles.size() == headers.size().
-  WorksheetRows(const std::vector<std::string>& headers,
-                const std::vector<ColumnProfile>& profiles,
+  WorksheetRows(const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
                 const std::vector<std::string>& column_names);
 
   /// Appends `<row r="n">` with one `t="str"` cell per header and no `s`.

@@ -31,9 +31,15 @@ TEST(WorksheetXmlTest, ColumnNamesAndCellReferences) {
     const char* reference;
   };
   const Case cases[] = {
-      {0, 1, "A", "A1"},          {25, 2, "Z", "Z2"},       {26, 3, "AA", "AA3"},
-      {27, 15, "AB", "AB15"},     {51, 1, "AZ", "AZ1"},     {52, 1, "BA", "BA1"},
-      {701, 9, "ZZ", "ZZ9"},      {702, 10, "AAA", "AAA10"}, {16383, 1048576, "XFD", "XFD1048576"},
+      {0, 1, "A", "A1"},
+      {25, 2, "Z", "Z2"},
+      {26, 3, "AA", "AA3"},
+      {27, 15, "AB", "AB15"},
+      {51, 1, "AZ", "AZ1"},
+      {52, 1, "BA", "BA1"},
+      {701, 9, "ZZ", "ZZ9"},
+      {702, 10, "AAA", "AAA10"},
+      {16383, 1048576, "XFD", "XFD1048576"},
       {18277, 4294967295u, "ZZZ", "ZZZ4294967295"},
   };
   for (const Case& c : cases) {
@@ -139,8 +145,7 @@ TEST(WorksheetXmlTest, CreateDataCell) {
       {"three spaces are blank", TableCellValue::FromText("   "), F::General, R"(<c r="C7"/>)"},
       {"empty text is blank", TableCellValue::FromText(""), F::Currency, R"(<c r="C7"/>)"},
       {"true", TableCellValue::FromBoolean(true), F::Integer, R"(<c r="C7" t="b"><v>1</v></c>)"},
-      {"false", TableCellValue::FromBoolean(false), F::General,
-       R"(<c r="C7" t="b"><v>0</v></c>)"},
+      {"false", TableCellValue::FromBoolean(false), F::General, R"(<c r="C7" t="b"><v>0</v></c>)"},
       {"general number has s=0", TableCellValue::FromInteger(42), F::General,
        R"(<c r="C7" s="0"><v>42</v></c>)"},
       {"integer number", TableCellValue::FromDouble(2.5), F::Integer,
@@ -153,8 +158,8 @@ TEST(WorksheetXmlTest, CreateDataCell) {
        R"(<c r="C7" s="0"><v>-0</v></c>)"},
       {"date", TableCellValue::FromDate(DateTime::FromParts(2024, 1, 1)), F::General,
        R"(<c r="C7" s="3"><v>45292</v></c>)"},
-      {"date at noon", TableCellValue::FromDate(DateTime::FromParts(2024, 1, 1, 12)),
-       F::Currency, R"(<c r="C7" s="3"><v>45292.5</v></c>)"},
+      {"date at noon", TableCellValue::FromDate(DateTime::FromParts(2024, 1, 1, 12)), F::Currency,
+       R"(<c r="C7" s="3"><v>45292.5</v></c>)"},
       {"local date, same serial",
        TableCellValue::FromDate(DateTime::FromParts(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Local)),
        F::Date, R"(<c r="C7" s="3"><v>45292</v></c>)"},
@@ -165,8 +170,7 @@ TEST(WorksheetXmlTest, CreateDataCell) {
       {"numeric-looking text stays text", TableCellValue::FromText("00123"), F::Integer,
        R"(<c r="C7" t="str"><v>00123</v></c>)"},
       // A number cell cannot hold these; the text keeps the file valid.
-      {"NaN", TableCellValue::FromDouble(kNaN), F::General,
-       R"(<c r="C7" t="str"><v>NaN</v></c>)"},
+      {"NaN", TableCellValue::FromDouble(kNaN), F::General, R"(<c r="C7" t="str"><v>NaN</v></c>)"},
       {"infinity as currency", TableCellValue::FromDouble(-kInfinity), F::Currency,
        R"(<c r="C7" t="str"><v>-Infinity</v></c>)"},
       {"NaN as integer is 0", TableCellValue::FromDouble(kNaN), F::Integer,
@@ -193,9 +197,9 @@ std::vector<ColumnProfile> Profiles(const std::vector<NumberDisplayFormat>& form
 }
 
 TEST(WorksheetXmlTest, HeaderRowIsPlainTextCells) {
-  const WorksheetRows rows({"Id", "A&B", "Name"}, Profiles({NumberDisplayFormat::Integer,
-                                                            NumberDisplayFormat::Currency,
-                                                            NumberDisplayFormat::General}),
+  const WorksheetRows rows({"Id", "A&B", "Name"},
+                           Profiles({NumberDisplayFormat::Integer, NumberDisplayFormat::Currency,
+                                     NumberDisplayFormat::General}),
                            {"Id"});
   std::string out = "<sheetData>";
   rows.CreateHeaderRow(out, 1);
@@ -213,9 +217,8 @@ TEST(WorksheetXmlTest, DataRowMatchesValuesByHeaderAndFormatsByPosition) {
   // header ("Extra"), and nothing for "Missing"; "amount" differs from
   // "Amount" only in case and so is not the same column.
   const std::vector<std::string> column_names = {"Id", "Extra", "amount", "Amount", "Id"};
-  const WorksheetRows rows({"Amount", "Missing", "Id"}, Profiles({F::Currency, F::Integer,
-                                                                  F::Integer}),
-                           column_names);
+  const WorksheetRows rows({"Amount", "Missing", "Id"},
+                           Profiles({F::Currency, F::Integer, F::Integer}), column_names);
   const TableRow row = {TableCellValue::FromInteger(1), TableCellValue::FromText("ignored"),
                         TableCellValue::FromDouble(99.0), TableCellValue::FromDouble(1234.5),
                         TableCellValue::FromInteger(7)};

@@ -22,7 +22,8 @@ bool StartsEscapeSequence(std::string_view text, std::size_t pos) {
 
 void AppendSpreadsheetEscape(std::string& out, char32_t code_point) {
   out += "_x";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(code_point >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4)
+    out.push_back(kHexDigits[(code_point >> shift) & 0xF]);
   out.push_back('_');
 }
 
@@ -80,8 +81,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
         out += "&#13;";
         ++pos;
         continue;
-      default:
-        break;
+      default: break;
     }
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20) {

@@ -25,8 +25,7 @@ TEST(XmlTextEscapingTest, EscapesWhatXmlCannotHoldAndKeepsTheRest) {
       {"tab and line feed", "a\tb\nc", "a\tb\nc", "a&#9;b&#10;c"},
       {"carriage return", "a\r\nb\rc", "a&#13;\nb&#13;c", "a&#13;&#10;b&#13;c"},
       {"C0 controls", std::string("\x01\x08\x0B\x0C\x1F", 5) + std::string(1, '\0'),
-       "_x0001__x0008__x000B__x000C__x001F__x0000_",
-       "_x0001__x0008__x000B__x000C__x001F__x0000_"},
+       "_x0001__x0008__x000B__x000C__x001F__x0000_", "_x0001__x0008__x000B__x000C__x001F__x0000_"},
       {"noncharacters U+FFFE and U+FFFF", "a\xEF\xBF\xBE\xEF\xBF\xBFz", "a_xFFFE__xFFFF_z",
        "a_xFFFE__xFFFF_z"},
       // A literal escape sequence would otherwise be decoded by a reader.

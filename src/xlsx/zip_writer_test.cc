@@ -127,8 +127,9 @@ TEST(ZipWriterTest, CallsOutOfOrderThrow) {
               ThrowsMessage<InvalidOperationError>(StrEq("ZipWriter: an entry is still open.")));
   zip.EndEntry();
   zip.Finish();
-  EXPECT_THAT([&] { zip.BeginEntry("c"); }, ThrowsMessage<InvalidOperationError>(StrEq(
-                                                "ZipWriter: the archive is already finished.")));
+  EXPECT_THAT(
+      [&] { zip.BeginEntry("c"); },
+      ThrowsMessage<InvalidOperationError>(StrEq("ZipWriter: the archive is already finished.")));
 }
 
 // An entry of more than 4 GiB must switch to Zip64 by itself. It takes tens
