@@ -10,6 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "profiling/column_profile.h"
+#include "table/row_source.h"
+#include "xlsx/excel_workbook_reader.h"
+#include "xlsx/excel_workbook_writer.h"
+
 namespace tabloom {
 namespace {
 
@@ -169,6 +174,144 @@ TEST_F(ProgramTest, FailureInsideTheRunIsOneErrorLine) {
   EXPECT_THAT(result.err, testing::StartsWith("Error: "));
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
   EXPECT_FALSE(fs::exists(directory_ / "synthesized_data.xlsx"));
+}
+
+// Rows held in memory, for making small input workbooks.
+class ListRowSource : public RowSource {
+ public:
+  ListRowSource(std::vector<std::string> names, std::vector<TableRow> rows)
+      : names_(std::move(names)), rows_(std::move(rows)) {}
+  const std::vector<std::string>& ColumnNames() const override { return names_; }
+  const TableRow* Next() override { return next_ < rows_.size() ? &rows_[next_++] : nullptr; }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<TableRow> rows_;
+  std::size_t next_ = 0;
+};
+
+// A number cell read back: whole amounts come back as integers.
+double AsNumber(const TableCellValue& value) {
+  if (const std::int64_t* integer = value.IfInteger()) return static_cast<double>(*integer);
+  const double* real = value.IfDouble();
+  return real != nullptr ? *real : -1.0;
+}
+
+void WriteSample(const fs::path& path, const std::string& sheet,
+                 const std::vector<std::string>& headers, std::vector<TableRow> rows) {
+  std::vector<ColumnProfile> profiles;
+  for (const std::string& header : headers) profiles.emplace_back(header);
+  ListRowSource source(headers, std::move(rows));
+  ExcelWorkbookWriter::Write(path.string(), sheet, headers, profiles, source);
+}
+
+class EndToEndTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "examples" / "customers.xlsx",
+                  directory_ / "customers.xlsx");
+  }
+};
+
+TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
+  const RunResult result = Run({"customers.xlsx", "--rows", "100", "--seed", "7", "-o", "out/res"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, std::string(kBanner) +
+                            "Reading sample data from 'customers.xlsx'...\n"
+                            "  Sheet: Customers, columns: 7, sample rows: 12\n"
+                            "  Name style: mock\n"
+                            "Wrote 100 synthesized rows to 'out/res.xlsx'.\n");
+
+  const ExcelTableData output =
+      ExcelWorkbookReader::Read((directory_ / "out" / "res.xlsx").string(), std::nullopt);
+  EXPECT_EQ(output.sheet_name, "Customers");
+  EXPECT_EQ(output.headers, (std::vector<std::string>{"CustomerId", "Name", "Email", "State",
+                                                      "Amount", "SignupDate", "Status"}));
+  ASSERT_EQ(output.rows.size(), 100u);
+  for (std::size_t i = 0; i < output.rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TableRow& row = output.rows[i];
+    // Ids continue after the largest sample id; mock names follow them.
+    ASSERT_NE(row[0].IfInteger(), nullptr);
+    EXPECT_EQ(*row[0].IfInteger(), static_cast<std::int64_t>(13 + i));
+    EXPECT_EQ(*row[1].IfText(), "test " + std::to_string(13 + i));
+    EXPECT_THAT(*row[2].IfText(), testing::MatchesRegex("ava\\.thompson[0-9]{4,5}@example\\.com"));
+    EXPECT_EQ(row[3].IfText()->size(), 2u);
+    EXPECT_GE(AsNumber(row[4]), 15.75);
+    EXPECT_LE(AsNumber(row[4]), 2100.0);
+    ASSERT_NE(row[5].IfDate(), nullptr);
+    EXPECT_EQ(row[5].IfDate()->Year(), 2023);
+    EXPECT_THAT(*row[6].IfText(), testing::AnyOf("Active", "Inactive", "Pending", "Closed",
+                                                 "On Hold"));
+  }
+}
+
+TEST_F(EndToEndTest, SameSeedGivesTheSameRowsApartFromEmailNumbers) {
+  ASSERT_EQ(Run({"customers.xlsx", "--seed", "11", "-o", "a"}).exit_code, 0);
+  ASSERT_EQ(Run({"customers.xlsx", "--seed", "11", "-o", "b"}).exit_code, 0);
+  const ExcelTableData a = ExcelWorkbookReader::Read((directory_ / "a.xlsx").string(), {});
+  const ExcelTableData b = ExcelWorkbookReader::Read((directory_ / "b.xlsx").string(), {});
+  ASSERT_EQ(a.rows.size(), 25u);
+  ASSERT_EQ(b.rows.size(), 25u);
+  for (std::size_t i = 0; i < a.rows.size(); ++i) {
+    for (std::size_t column = 0; column < a.headers.size(); ++column) {
+      if (a.headers[column] == "Email") continue;
+      EXPECT_EQ(a.rows[i][column], b.rows[i][column]) << "row " << i << " " << a.headers[column];
+    }
+  }
+}
+
+TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
+  WriteSample(directory_ / "two.xlsx", "Orders", {"Id", "Total"},
+              {{TableCellValue::FromInteger(1), TableCellValue::FromDouble(10)},
+               {TableCellValue::FromInteger(2), TableCellValue::FromDouble(10)}});
+  const RunResult result = Run({"two.xlsx", "--realistic-names"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string output_path = (directory_ / "synthesized_data.xlsx").string();
+  EXPECT_EQ(result.out,
+            std::string(kBanner) +
+                "Reading sample data from 'two.xlsx'...\n"
+                "  Sheet: Orders, columns: 2, sample rows: 2\n"
+                "  Note: Few sample rows detected \u2014 expanding ranges so output still varies "
+                "(add more samples for tighter realism).\n"
+                "  Name style: realistic\n"
+                "Wrote 25 synthesized rows to '" +
+                output_path + "'.\n");
+  const ExcelTableData output = ExcelWorkbookReader::Read(output_path, std::nullopt);
+  ASSERT_EQ(output.rows.size(), 25u);
+  // A flat money range is widened to half and twice its value.
+  for (const TableRow& row : output.rows) {
+    EXPECT_GE(AsNumber(row[1]), 5.0);
+    EXPECT_LT(AsNumber(row[1]), 20.0);
+  }
+
+  WriteSample(directory_ / "three.xlsx", "S", {"Code"},
+              {{TableCellValue::FromText("a")}, {TableCellValue::FromText("b")},
+               {TableCellValue::FromText("c")}});
+  EXPECT_THAT(Run({"three.xlsx"}).out, testing::Not(HasSubstr("Note:")));
+}
+
+TEST_F(EndToEndTest, MissingSheetIsReportedAndNothingIsWritten) {
+  const RunResult result = Run({"customers.xlsx", "--sheet", "Orders"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Error: Worksheet 'Orders' was not found. Available: Customers\n");
+  EXPECT_FALSE(fs::exists(directory_ / "synthesized_data.xlsx"));
+  EXPECT_EQ(Run({"customers.xlsx", "--sheet", "CUSTOMERS", "-r", "3"}).exit_code, 0);
+}
+
+TEST_F(EndToEndTest, FailedWriteLeavesTheExistingOutputUntouched) {
+  // The output path is a directory, so the final move cannot happen.
+  fs::create_directories(directory_ / "taken.xlsx" / "inside");
+  const RunResult result = Run({"customers.xlsx", "-o", "taken.xlsx"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, testing::StartsWith("Error: "));
+  EXPECT_TRUE(fs::is_directory(directory_ / "taken.xlsx" / "inside"));
+  // No temporary file is left behind.
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("taken.xlsx.")));
+  }
 }
 
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {
