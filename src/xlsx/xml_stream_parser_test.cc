@@ -42,6 +42,12 @@ std::vector<std::string> Parse(std::string_view xml, std::size_t chunk_size) {
   return handler.events;
 }
 
+std::string Repeat(std::string_view text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 TEST(XmlStreamParserTest, ReportsNamesByNamespaceWhateverThePrefix) {
   const std::string_view xml =
       R"(<x:a xmlns:x="urn:m" xmlns:q="urn:r"><x:b q:id="7" a="1">t&amp;u</x:b><c xmlns="urn:m"/></x:a>)";
@@ -64,12 +70,7 @@ TEST(XmlStreamParserTest, RefusesHostileOrBrokenDocuments) {
       {"entity expansion", R"(<!DOCTYPE a [<!ENTITY e "x">]><a>&e;</a>)",
        "The part 'part.xml' has a document type declaration, which is not allowed."},
       {"undeclared entity", "<a>&e;</a>", "The part 'part.xml' is not well-formed XML: undefined entity at line 1, column 3."},
-      {"too deep", std::string(257 * 3, ' ').replace(0, 257 * 3, [] {
-         std::string s;
-         for (int i = 0; i < 257; ++i) s += "<a>";
-         return s;
-       }()),
-       "The part 'part.xml' nests elements more than 256 levels deep."},
+      {"too deep", Repeat("<a>", XmlStreamParser::kMaxDepth + 1), "The part 'part.xml' nests elements more than 256 levels deep."},
       {"truncated", "<a><b>", "The part 'part.xml' is not well-formed XML: no element found at line 1, column 6."},
       {"invalid UTF-8", "<a>\xC3\x28</a>", "The part 'part.xml' is not well-formed XML: not well-formed (invalid token) at line 1, column 3."},
   };
@@ -80,9 +81,7 @@ TEST(XmlStreamParserTest, RefusesHostileOrBrokenDocuments) {
 }
 
 TEST(XmlStreamParserTest, AcceptsTheDeepestAllowedNesting) {
-  std::string xml;
-  for (int i = 0; i < XmlStreamParser::kMaxDepth; ++i) xml += "<a>";
-  for (int i = 0; i < XmlStreamParser::kMaxDepth; ++i) xml += "</a>";
+  const std::string xml = Repeat("<a>", XmlStreamParser::kMaxDepth) + Repeat("</a>", XmlStreamParser::kMaxDepth);
   EXPECT_EQ(Parse(xml, 64).size(), 2u * XmlStreamParser::kMaxDepth);
 }
 
