@@ -23,6 +23,13 @@
 namespace tabloom::ExcelWorkbookReader {
 namespace {
 
+// The grid of a worksheet is 16384 columns wide (A to XFD).
+constexpr std::size_t kMaxColumns = 16384;
+// Most cells (data rows times headers) the sample table may hold. A sample
+// workbook is small; this keeps a hostile sheet (a wide header row over many
+// tiny rows) from growing the table far beyond the size of its XML.
+constexpr std::size_t kMaxTableCells = 5'000'000;
+
 // Days from 1899-12-30 (serial 0 of the 1900 date system) to 1904-01-01
 // (serial 0 of the 1904 date system).
 constexpr double k1904DateOffset = 1462.0;
@@ -354,7 +361,11 @@ class WorksheetHandler : public XmlHandler {
     const std::int64_t position = SpreadsheetMl::GetColumnIndex(cell_.reference);
     if (is_header_row_) {
       const std::string text = GetCellText(cell_, context_);
-      if (!IsBlank(text)) header_cells_.emplace_back(position, std::string(TrimWhiteSpace(text)));
+      if (IsBlank(text)) return;
+      if (header_cells_.size() == kMaxColumns) {
+        throw InvalidOperationError("The header row has more than " + std::to_string(kMaxColumns) + " columns.");
+      }
+      header_cells_.emplace_back(position, std::string(TrimWhiteSpace(text)));
       return;
     }
     // Cells beyond the last header are dropped; typing them cannot fail.
@@ -376,6 +387,10 @@ class WorksheetHandler : public XmlHandler {
       return;
     }
     if (std::any_of(row_.begin(), row_.end(), [](const TableCellValue& value) { return !value.IsBlank(); })) {
+      if ((rows_.size() + 1) * headers_.size() > kMaxTableCells) {
+        throw InvalidOperationError("The worksheet holds more than " + std::to_string(kMaxTableCells) +
+                                    " cells under its headers, more than a sample table may have.");
+      }
       rows_.push_back(std::move(row_));
     }
     row_.clear();

@@ -1,4 +1,26 @@
 // Reads one worksheet of an .xlsx workbook into the sample table.
+//
+// The package is read in one streaming pass per part: relationships lead
+// from the package to the workbook part and from it to the chosen worksheet,
+// its shared strings and its styles. Elements are matched by namespace and
+// local name, so prefixed names and the strict variant of the format read
+// too. The first `row` element gives the headers (renamed where they repeat
+// without regard to case); every later row is a data row, paired with the
+// headers by column position and dropped when all its values are blank.
+//
+// Cell typing: booleans (1/0 or the words), shared, inline (all rich-text
+// and phonetic runs) and formula strings (dates when the text reads as one),
+// ISO 8601 `t="d"` cells as dates, error cells as text, and numbers. A
+// number is a date when its cell format shows dates or times; in a workbook
+// without a styles part (or when the style index names no cell format) a
+// range rule guesses instead. The 1904 date system is honoured, and
+// `_xHHHH_` escapes in texts are decoded.
+//
+// Limits, each refused with a one-line `InvalidOperationError`: 64 MiB
+// inflated per part and 256 MiB per package (ZIP bombs), 256 levels of XML
+// nesting, no document type declarations (entity expansion and external
+// entities), 1 MiB of text per cell or shared string, 16384 header columns,
+// 5,000,000 cells in the table, 65536 relationships per part.
 #ifndef TABLOOM_XLSX_EXCEL_WORKBOOK_READER_H_
 #define TABLOOM_XLSX_EXCEL_WORKBOOK_READER_H_
 
@@ -12,7 +34,12 @@ namespace tabloom::ExcelWorkbookReader {
 
 /// Reads the sheet named `sheet_name` (compared without case), or the first
 /// sheet when it is absent or blank. Throws `Error` with a one-line message
-/// for every workbook that cannot be read.
+/// for every workbook that cannot be read, among them "The workbook does not
+/// contain a workbook part.", "The workbook has no sheets.", "Worksheet 'X'
+/// was not found. Available: A, B", "Could not resolve a worksheet to
+/// read.", "The worksheet has no row data.", "The worksheet is empty.", "The
+/// first row must contain column headers." and "No data rows were found
+/// below the header row. Add at least one sample row."
 ExcelTableData Read(const std::string& path, const std::optional<std::string>& sheet_name);
 
 /// As `Read`, over the bytes of a package held in memory.

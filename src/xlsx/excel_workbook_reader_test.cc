@@ -291,6 +291,14 @@ TEST(ExcelWorkbookReaderTest, ReportsWorkbooksItCannotRead) {
   }
 }
 
+TEST(ExcelWorkbookReaderTest, RefusesAHeaderRowWiderThanTheGrid) {
+  std::string header;
+  for (int i = 0; i <= 16384; ++i) header += "<c t=\"inlineStr\"><is><t>h</t></is></c>";
+  WorkbookSpec spec = WithSheetData("<row>" + header + "</row>" + kOneRow);
+  EXPECT_THAT([&spec] { ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt); },
+              ThrowsMessage<InvalidOperationError>(StrEq("The header row has more than 16384 columns.")));
+}
+
 // Workbooks made by real producers and by hand (see make_fixtures.py) read
 // as the producer shows them: ids and amounts as numbers, dates as dates.
 struct FixtureCase {
