@@ -1,17 +1,94 @@
 // Fuzz target for the workbook reader: any bytes must either read as a table
 // or fail with a `tabloom::Error`; anything else (a crash, a sanitizer report,
 // another exception type) is a bug.
+//
+// Input that starts like a ZIP archive ("PK") is read as a package. Any
+// other input is split at 0xFF bytes (which never occur in UTF-8 XML) into
+// the worksheet, shared-string, styles and workbook parts of a package built
+// around them, so that mutations reach the XML handlers instead of dying at
+// the ZIP layer's CRC checks.
+#include <zip.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/errors.h"
 #include "xlsx/excel_workbook_reader.h"
 
+namespace {
+
+constexpr std::string_view kDefaultWorkbook =
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<sheets><sheet name="S" r:id="rId1"/></sheets></workbook>)";
+constexpr std::string_view kRootRelationships =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+    R"(</Relationships>)";
+constexpr std::string_view kWorkbookRelationships =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+    R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+
+// A stored (uncompressed) ZIP archive of `parts`, built with libzip.
+std::string BuildPackage(const std::vector<std::pair<const char*, std::string_view>>& parts) {
+  std::string bytes;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(buffer);
+  if (zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error)) {
+    for (const auto& [name, content] : parts) {
+      zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+      const zip_int64_t index = zip_file_add(archive, name, source, 0);
+      if (index >= 0) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    }
+    zip_close(archive);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
+      bytes.resize(static_cast<std::size_t>(stat.size));
+      if (zip_source_read(buffer, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(bytes.size())) bytes.clear();
+      zip_source_close(buffer);
+    }
+  }
+  zip_source_free(buffer);
+  zip_error_fini(&error);
+  return bytes;
+}
+
+std::string PackageAround(std::string_view input) {
+  std::array<std::string_view, 4> pieces{};
+  std::size_t count = 0;
+  while (count < pieces.size() - 1) {
+    const std::size_t cut = input.find('\xFF');
+    if (cut == std::string_view::npos) break;
+    pieces[count++] = input.substr(0, cut);
+    input.remove_prefix(cut + 1);
+  }
+  pieces[count++] = input;
+  return BuildPackage({{"_rels/.rels", kRootRelationships},
+                       {"xl/workbook.xml", count > 3 ? pieces[3] : kDefaultWorkbook},
+                       {"xl/_rels/workbook.xml.rels", kWorkbookRelationships},
+                       {"xl/worksheets/sheet1.xml", pieces[0]},
+                       {"xl/sharedStrings.xml", pieces[1]},
+                       {"xl/styles.xml", pieces[2]}});
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const bool is_package = input.starts_with("PK") || input.starts_with("\xD0\xCF\x11\xE0");
+  const std::string package = is_package ? std::string(input) : PackageAround(input);
   try {
-    (void)tabloom::ExcelWorkbookReader::ReadFromBuffer(bytes, std::nullopt);
+    (void)tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt);
   } catch (const tabloom::Error&) {
     // Refusing the input with a message is the expected way to fail.
   }

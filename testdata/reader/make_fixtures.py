@@ -277,9 +277,28 @@ def make_bad_inputs():
                    rels=[("rId1", "chartsheet", "worksheets/sheet1.xml")])
 
 
+def make_fuzz_seeds():
+    """Seeds for the reader's fuzzer: whole packages, and the XML parts of a
+    few of them joined by 0xFF bytes (the fuzzer builds a package around
+    those)."""
+    corpus = os.path.join(HERE, "..", "..", "fuzz", "corpus", "reader")
+    os.makedirs(corpus, exist_ok=True)
+    for name in ("openpyxl", "xlsxwriter", "libreoffice", "handmade-odd-cells", "handmade-strict",
+                 "handmade-1904", "handmade-unnamed-sheet", "good-minimal", "bad-crc", "bad-truncated"):
+        shutil.copy(path(name + ".xlsx"), corpus)
+    for name in ("openpyxl", "xlsxwriter", "handmade-odd-cells"):
+        with zipfile.ZipFile(path(name + ".xlsx")) as package:
+            names = package.namelist()
+            pieces = [package.read(part) if part in names else b""
+                      for part in ("xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml")]
+        with open(os.path.join(corpus, "parts-%s.bin" % name), "wb") as out:
+            out.write(b"\xff".join(pieces))
+
+
 if __name__ == "__main__":
     make_openpyxl()
     make_xlsxwriter()
     make_libreoffice()
     make_hand_made()
     make_bad_inputs()
+    make_fuzz_seeds()
