@@ -42,10 +42,14 @@ std::string ErrorText(zip_error_t* error) {
   return text;
 }
 
+// No ZIP_CHECKCONS: producers differ in how exactly their local headers
+// repeat the central directory, and spreadsheet programs accept that. What
+// matters is checked while reading: the CRC (by libzip), the recorded size
+// and the inflate limits.
 zip* OpenSource(zip_source_t* source) {
   zip_error_t error;
   zip_error_init(&error);
-  zip* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
   if (archive == nullptr) {
     zip_source_free(source);
     const std::string text = ErrorText(&error);
