@@ -47,14 +47,17 @@ std::string BuildPackage(const std::vector<std::pair<const char*, std::string_vi
     for (const auto& [name, content] : parts) {
       zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
       const zip_int64_t index = zip_file_add(archive, name, source, 0);
-      if (index >= 0) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+      if (index >= 0)
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
     zip_close(archive);
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
       bytes.resize(static_cast<std::size_t>(stat.size));
-      if (zip_source_read(buffer, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(bytes.size())) bytes.clear();
+      if (zip_source_read(buffer, bytes.data(), bytes.size()) !=
+          static_cast<zip_int64_t>(bytes.size()))
+        bytes.clear();
       zip_source_close(buffer);
     }
   }

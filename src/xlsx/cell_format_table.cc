@@ -39,7 +39,7 @@ class StylesHandler : public XmlHandler {
     ++depth_;
     const bool main = SpreadsheetMl::IsMainNamespace(name.uri);
     if (depth_ == 2) {
-      section_ = !main ? Section::kOther
+      section_ = !main                     ? Section::kOther
                  : name.local == "numFmts" ? Section::kNumFmts
                  : name.local == "cellXfs" ? Section::kCellXfs
                                            : Section::kOther;

@@ -38,8 +38,8 @@ TEST(CellFormatTableTest, TellsDateFormatCodes) {
 
 TEST(CellFormatTableTest, TellsBuiltInDateFormats) {
   for (std::int64_t id = 0; id <= 60; ++id) {
-    const bool expected = (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-                          (id >= 50 && id <= 58);
+    const bool expected = (id >= 14 && id <= 22) || (id >= 27 && id <= 36) ||
+                          (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
     EXPECT_EQ(IsBuiltInDateFormatId(id), expected) << id;
   }
 }

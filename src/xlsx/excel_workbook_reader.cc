@@ -126,8 +126,10 @@ std::optional<bool> TryParseBooleanText(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t start = pos;
     const char32_t c = DecodeUtf8At(text, pos);
-    if (c != 0 && !IsWhiteSpace(c)) trimmed.append(text.substr(start, pos - start));
-    else if (!trimmed.empty()) trimmed.push_back('\0');  // Inner blanks keep the word apart.
+    if (c != 0 && !IsWhiteSpace(c))
+      trimmed.append(text.substr(start, pos - start));
+    else if (!trimmed.empty())
+      trimmed.push_back('\0');  // Inner blanks keep the word apart.
   }
   while (!trimmed.empty() && trimmed.back() == '\0') trimmed.pop_back();
   if (EqualsIgnoreAsciiCase(trimmed, "true")) return true;
@@ -197,7 +199,8 @@ std::optional<DateTime> TryParseIsoDate(std::string_view text) {
       int zone_hour = 0;
       int zone_minute = 0;
       std::size_t zone_pos = pos + 1;
-      if (!ReadDigits(text, zone_pos, 2, zone_hour) || !ReadDigits(text, ++zone_pos, 2, zone_minute)) {
+      if (!ReadDigits(text, zone_pos, 2, zone_hour) ||
+          !ReadDigits(text, ++zone_pos, 2, zone_minute)) {
         return std::nullopt;
       }
       pos = text.size();
@@ -215,7 +218,8 @@ bool IsDateSerial(const CellData& cell, double x, const CellContext& context) {
   if (context.cell_formats != nullptr) {
     std::int64_t index = 0;
     if (!cell.style || TryParseInt64(*cell.style, index)) {
-      if (const std::optional<bool> is_date = context.cell_formats->IsDateFormat(index)) return *is_date;
+      if (const std::optional<bool> is_date = context.cell_formats->IsDateFormat(index))
+        return *is_date;
     }
   }
   // IsLikelyExcelDateSerial.
@@ -227,14 +231,16 @@ TableCellValue ParseTableCellValue(const CellData& cell, const CellContext& cont
   if (IsBlank(text)) return TableCellValue();
   DateTime date;
   if (TypeIs(cell, "b")) {
-    if (const std::optional<bool> value = TryParseBooleanText(text)) return TableCellValue::FromBoolean(*value);
+    if (const std::optional<bool> value = TryParseBooleanText(text))
+      return TableCellValue::FromBoolean(*value);
   } else if (TypeIs(cell, "str") || TypeIs(cell, "inlineStr") || TypeIs(cell, "s")) {
     if (DateValueParsing::TryParseDate(text, date)) return TableCellValue::FromDate(date);
     return TableCellValue::FromText(std::move(text));
   } else if (TypeIs(cell, "e")) {
     return TableCellValue::FromText(std::move(text));
   } else if (TypeIs(cell, "d")) {
-    if (const std::optional<DateTime> iso = TryParseIsoDate(text)) return TableCellValue::FromDate(*iso);
+    if (const std::optional<DateTime> iso = TryParseIsoDate(text))
+      return TableCellValue::FromDate(*iso);
   }
   double x = 0;
   if (TryParseInvariantDouble(text, x)) {
@@ -273,7 +279,8 @@ std::vector<std::string> MakeUniqueHeaders(std::vector<std::string> names) {
 // held, so memory follows the sample table, not the XML.
 class WorksheetHandler : public XmlHandler {
  public:
-  WorksheetHandler(const std::string& entry, const CellContext& context) : entry_(entry), context_(context) {}
+  WorksheetHandler(const std::string& entry, const CellContext& context)
+      : entry_(entry), context_(context) {}
 
   void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
     ++depth_;
@@ -328,7 +335,8 @@ class WorksheetHandler : public XmlHandler {
     if (!has_sheet_data_) throw InvalidOperationError("The worksheet has no row data.");
     if (!seen_row_) throw InvalidOperationError("The worksheet is empty.");
     if (rows_.empty()) {
-      throw InvalidOperationError("No data rows were found below the header row. Add at least one sample row.");
+      throw InvalidOperationError(
+          "No data rows were found below the header row. Add at least one sample row.");
     }
     return ExcelTableData{std::move(sheet_name), std::move(headers_), std::move(rows_)};
   }
@@ -337,7 +345,8 @@ class WorksheetHandler : public XmlHandler {
   void CheckLength(std::size_t length) const {
     if (length > SpreadsheetMl::kMaxCellTextBytes) {
       throw InvalidOperationError("A cell in '" + entry_ + "' holds more than " +
-                                  std::to_string(SpreadsheetMl::kMaxCellTextBytes) + " bytes of text.");
+                                  std::to_string(SpreadsheetMl::kMaxCellTextBytes) +
+                                  " bytes of text.");
     }
   }
 
@@ -363,7 +372,8 @@ class WorksheetHandler : public XmlHandler {
       const std::string text = GetCellText(cell_, context_);
       if (IsBlank(text)) return;
       if (header_cells_.size() == kMaxColumns) {
-        throw InvalidOperationError("The header row has more than " + std::to_string(kMaxColumns) + " columns.");
+        throw InvalidOperationError("The header row has more than " + std::to_string(kMaxColumns) +
+                                    " columns.");
       }
       header_cells_.emplace_back(position, std::string(TrimWhiteSpace(text)));
       return;
@@ -383,12 +393,15 @@ class WorksheetHandler : public XmlHandler {
       for (auto& [position, name] : header_cells_) names.push_back(std::move(name));
       header_cells_.clear();
       headers_ = MakeUniqueHeaders(std::move(names));
-      if (headers_.empty()) throw InvalidOperationError("The first row must contain column headers.");
+      if (headers_.empty())
+        throw InvalidOperationError("The first row must contain column headers.");
       return;
     }
-    if (std::any_of(row_.begin(), row_.end(), [](const TableCellValue& value) { return !value.IsBlank(); })) {
+    if (std::any_of(row_.begin(), row_.end(),
+                    [](const TableCellValue& value) { return !value.IsBlank(); })) {
       if ((rows_.size() + 1) * headers_.size() > kMaxTableCells) {
-        throw InvalidOperationError("The worksheet holds more than " + std::to_string(kMaxTableCells) +
+        throw InvalidOperationError("The worksheet holds more than " +
+                                    std::to_string(kMaxTableCells) +
                                     " cells under its headers, more than a sample table may have.");
       }
       rows_.push_back(std::move(row_));
@@ -422,8 +435,10 @@ void StreamPart(ZipArchive& archive, const std::string& entry, XmlHandler& handl
   parser.Finish();
 }
 
-const SheetEntry& ResolveSheet(const WorkbookInfo& workbook, const std::optional<std::string>& sheet_name) {
-  if (!workbook.has_sheets || workbook.sheets.empty()) throw InvalidOperationError("The workbook has no sheets.");
+const SheetEntry& ResolveSheet(const WorkbookInfo& workbook,
+                               const std::optional<std::string>& sheet_name) {
+  if (!workbook.has_sheets || workbook.sheets.empty())
+    throw InvalidOperationError("The workbook has no sheets.");
   if (!sheet_name || IsBlank(*sheet_name)) return workbook.sheets.front();
   for (const SheetEntry& sheet : workbook.sheets) {
     if (sheet.name && EqualsIgnoreCase(*sheet.name, *sheet_name)) return sheet;
@@ -433,16 +448,18 @@ const SheetEntry& ResolveSheet(const WorkbookInfo& workbook, const std::optional
     if (!available.empty()) available += ", ";
     available += sheet.name.value_or("?");
   }
-  throw InvalidOperationError("Worksheet '" + *sheet_name + "' was not found. Available: " + available);
+  throw InvalidOperationError("Worksheet '" + *sheet_name +
+                              "' was not found. Available: " + available);
 }
 
 // The stored entry of the part that an internal relationship of
 // `source_part` leads to. Throws when it leads outside the package or to a
 // part the package does not hold.
-std::string FindTargetEntry(ZipArchive& archive, std::string_view source_part, const Relationship& relationship) {
+std::string FindTargetEntry(ZipArchive& archive, std::string_view source_part,
+                            const Relationship& relationship) {
   if (relationship.external) {
-    throw InvalidOperationError("The relationship '" + relationship.id + "' of '" + std::string(source_part) +
-                                "' points outside the package.");
+    throw InvalidOperationError("The relationship '" + relationship.id + "' of '" +
+                                std::string(source_part) + "' points outside the package.");
   }
   const std::string part = PackageRelationships::ResolveTarget(source_part, relationship.target);
   std::optional<std::string> entry = archive.FindEntry(part);
@@ -453,7 +470,8 @@ std::string FindTargetEntry(ZipArchive& archive, std::string_view source_part, c
   return *entry;
 }
 
-const Relationship* FindByType(const std::vector<Relationship>& relationships, std::string_view kind) {
+const Relationship* FindByType(const std::vector<Relationship>& relationships,
+                               std::string_view kind) {
   for (const Relationship& relationship : relationships) {
     if (SpreadsheetMl::IsRelationshipType(relationship.type, kind)) return &relationship;
   }
@@ -467,9 +485,11 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
   if (office_document == nullptr || office_document->external) {
     throw InvalidOperationError("The workbook does not contain a workbook part.");
   }
-  const std::string workbook_part = PackageRelationships::ResolveTarget("", office_document->target);
+  const std::string workbook_part =
+      PackageRelationships::ResolveTarget("", office_document->target);
   const std::optional<std::string> workbook_entry = archive.FindEntry(workbook_part);
-  if (!workbook_entry) throw InvalidOperationError("The workbook does not contain a workbook part.");
+  if (!workbook_entry)
+    throw InvalidOperationError("The workbook does not contain a workbook part.");
 
   WorkbookInfo workbook;
   WorkbookHandler workbook_handler(workbook);
@@ -479,18 +499,20 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
   if (!sheet.relationship_id || sheet.relationship_id->empty()) {
     throw InvalidOperationError("Could not resolve a worksheet to read.");
   }
-  const std::vector<Relationship> relationships = PackageRelationships::Read(archive, *workbook_entry);
-  const auto found = std::find_if(relationships.begin(), relationships.end(), [&sheet](const Relationship& r) {
-    return r.id == *sheet.relationship_id;
-  });
+  const std::vector<Relationship> relationships =
+      PackageRelationships::Read(archive, *workbook_entry);
+  const auto found =
+      std::find_if(relationships.begin(), relationships.end(),
+                   [&sheet](const Relationship& r) { return r.id == *sheet.relationship_id; });
   const std::string shown_name = sheet.name.value_or("?");
   if (found == relationships.end()) {
-    throw InvalidOperationError("The relationship '" + *sheet.relationship_id + "' of sheet '" + shown_name +
-                                "' does not exist in '" + *workbook_entry + "'.");
+    throw InvalidOperationError("The relationship '" + *sheet.relationship_id + "' of sheet '" +
+                                shown_name + "' does not exist in '" + *workbook_entry + "'.");
   }
   if (!SpreadsheetMl::IsRelationshipType(found->type, "worksheet")) {
-    throw InvalidOperationError("Sheet '" + shown_name + "' is not a worksheet (its relationship type is '" +
-                                found->type + "').");
+    throw InvalidOperationError("Sheet '" + shown_name +
+                                "' is not a worksheet (its relationship type is '" + found->type +
+                                "').");
   }
   const std::string worksheet_entry = FindTargetEntry(archive, *workbook_entry, *found);
 
@@ -498,19 +520,21 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
   context.date1904 = workbook.date1904;
   std::optional<SharedStringTable> shared_strings;
   if (const Relationship* relationship = FindByType(relationships, "sharedStrings")) {
-    shared_strings = SharedStringTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
+    shared_strings =
+        SharedStringTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
     context.shared_strings = &*shared_strings;
   }
   std::optional<CellFormatTable> cell_formats;
   if (const Relationship* relationship = FindByType(relationships, "styles")) {
-    cell_formats = CellFormatTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
+    cell_formats =
+        CellFormatTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
     context.cell_formats = &*cell_formats;
   }
 
   WorksheetHandler worksheet_handler(worksheet_entry, context);
   StreamPart(archive, worksheet_entry, worksheet_handler);
 
-  std::string table_name = sheet.name ? *sheet.name
+  std::string table_name = sheet.name                            ? *sheet.name
                            : sheet_name && !IsBlank(*sheet_name) ? *sheet_name
                                                                  : std::string("Sheet1");
   return worksheet_handler.Finish(std::move(table_name));
@@ -523,7 +547,8 @@ ExcelTableData Read(const std::string& path, const std::optional<std::string>& s
   return ReadPackage(archive, sheet_name);
 }
 
-ExcelTableData ReadFromBuffer(std::string_view bytes, const std::optional<std::string>& sheet_name) {
+ExcelTableData ReadFromBuffer(std::string_view bytes,
+                              const std::optional<std::string>& sheet_name) {
   ZipArchive archive = ZipArchive::OpenBuffer(bytes);
   return ReadPackage(archive, sheet_name);
 }

@@ -14,11 +14,11 @@
 namespace tabloom {
 namespace {
 
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
 using testing::BuildWorkbook;
 using testing::BuildZip;
 using testing::ReaderFixture;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 using testing::WorkbookSpec;
 
 TableCellValue Int(std::int64_t value) { return TableCellValue::FromInteger(value); }
@@ -29,7 +29,8 @@ TableCellValue Date(int year, int month, int day, int hour = 0, int minute = 0, 
   return TableCellValue::FromDate(DateTime::FromParts(year, month, day, hour, minute, second));
 }
 TableCellValue LocalDate(int year, int month, int day) {
-  return TableCellValue::FromDate(DateTime::FromParts(year, month, day, 0, 0, 0, 0, DateTimeKind::Local));
+  return TableCellValue::FromDate(
+      DateTime::FromParts(year, month, day, 0, 0, 0, 0, DateTimeKind::Local));
 }
 const TableCellValue kEmpty;
 
@@ -37,7 +38,8 @@ const TableCellValue kEmpty;
 void ExpectSameValue(const TableCellValue& actual, const TableCellValue& expected) {
   EXPECT_EQ(actual, expected);
   if (actual.IfDate() != nullptr && expected.IfDate() != nullptr) {
-    EXPECT_EQ(actual.IfDate()->Kind(), expected.IfDate()->Kind()) << "zone marker of " << actual.AsString().value();
+    EXPECT_EQ(actual.IfDate()->Kind(), expected.IfDate()->Kind())
+        << "zone marker of " << actual.AsString().value();
   }
 }
 
@@ -57,9 +59,10 @@ void CheckCells(const WorkbookSpec& base, const std::vector<CellCase>& cases) {
   for (const CellCase& c : cases) {
     SCOPED_TRACE(c.what);
     WorkbookSpec spec = base;
-    spec.sheet_data = "<row r=\"1\">" + InlineCell("A1", "H") + InlineCell("B1", "K") + "</row><row r=\"2\">" + c.cell +
-                      InlineCell("B2", "keeps the row") + "</row>";
-    const ExcelTableData table = ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
+    spec.sheet_data = "<row r=\"1\">" + InlineCell("A1", "H") + InlineCell("B1", "K") +
+                      "</row><row r=\"2\">" + c.cell + InlineCell("B2", "keeps the row") + "</row>";
+    const ExcelTableData table =
+        ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
     ASSERT_EQ(table.rows.size(), 1u);
     ExpectSameValue(table.rows[0][0], c.expected);
   }
@@ -67,8 +70,9 @@ void CheckCells(const WorkbookSpec& base, const std::vector<CellCase>& cases) {
 
 TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
   WorkbookSpec spec;
-  spec.shared_strings = "<si><t>2024-01-15</t></si><si><t>Hello</t></si><si><t>  </t></si>"
-                        "<si><r><t>Ri</t></r><r><t>ch</t></r></si><si><t>a_x000D_b</t></si>";
+  spec.shared_strings =
+      "<si><t>2024-01-15</t></si><si><t>Hello</t></si><si><t>  </t></si>"
+      "<si><r><t>Ri</t></r><r><t>ch</t></r></si><si><t>a_x000D_b</t></si>";
   // Without a styles part the range rule decides which numbers are dates:
   // styled cells from 1 to 60000, unstyled ones from 30000.
   const std::vector<CellCase> cases = {
@@ -100,13 +104,14 @@ TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
       {"inline rich and phonetic runs",
        R"(<c r="A2" t="inlineStr"><is><r><t>Ab</t></r><r><rPr><b/></rPr><t>c</t></r><rPh sb="0" eb="1"><t>x</t></rPh></is></c>)",
        Text("Abcx")},
-      {"inline text kept untrimmed", R"(<c r="A2" t="inlineStr"><is><t xml:space="preserve"> a </t></is></c>)",
-       Text(" a ")},
+      {"inline text kept untrimmed",
+       R"(<c r="A2" t="inlineStr"><is><t xml:space="preserve"> a </t></is></c>)", Text(" a ")},
       {"inline escaped underscore", R"(<c r="A2" t="inlineStr"><is><t>_x005F_x0041_</t></is></c>)",
        Text("_x0041_")},
       {"inline blank", R"(<c r="A2" t="inlineStr"><is><t> </t></is></c>)", kEmpty},
       {"empty cell", R"(<c r="A2" s="1"/>)", kEmpty},
-      {"ISO date cell", R"(<c r="A2" t="d"><v>2024-01-15T10:30:00</v></c>)", Date(2024, 1, 15, 10, 30)},
+      {"ISO date cell", R"(<c r="A2" t="d"><v>2024-01-15T10:30:00</v></c>)",
+       Date(2024, 1, 15, 10, 30)},
       {"ISO date cell without time", R"(<c r="A2" t="d"><v>2024-02-29</v></c>)", Date(2024, 2, 29)},
       {"ISO time cell", R"(<c r="A2" t="d"><v>10:10:10</v></c>)", Date(1899, 12, 30, 10, 10, 10)},
       {"ISO date cell that is no date", R"(<c r="A2" t="d"><v>soon</v></c>)", Text("soon")},
@@ -132,7 +137,8 @@ TEST(ExcelWorkbookReaderTest, TypesNumbersByTheirCellFormat) {
       {"elapsed time", R"(<c r="A2" s="4"><v>1.5</v></c>)", Date(1899, 12, 31, 12)},
       {"quoted letters", R"(<c r="A2" s="5"><v>3</v></c>)", Int(3)},
       {"colour section", R"(<c r="A2" s="6"><v>2.5</v></c>)", Real(2.5)},
-      {"date format with a serial no date has", R"(<c r="A2" s="1"><v>3000000</v></c>)", Int(3000000)},
+      {"date format with a serial no date has", R"(<c r="A2" s="1"><v>3000000</v></c>)",
+       Int(3000000)},
       // An index that names no cell format falls back to the range rule.
       {"index past the formats", R"(<c r="A2" s="99"><v>42</v></c>)", Date(1900, 2, 10)},
       {"index that is no number", R"(<c r="A2" s="x"><v>40000</v></c>)", Date(2009, 7, 6)},
@@ -175,16 +181,19 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
        {"Id", "Name"},
        {{Int(1), Text("Ada")}}},
       {"header cells sorted by column; a number header is its text",
-       "<row>" + InlineCell("B1", "Second") + R"(<c r="A1"><v>2024</v></c></row><row><c r="B2"><v>5</v></c></row>)",
+       "<row>" + InlineCell("B1", "Second") +
+           R"(<c r="A1"><v>2024</v></c></row><row><c r="B2"><v>5</v></c></row>)",
        {"2024", "Second"},
        {{kEmpty, Int(5)}}},
       {"first row element is the header whatever its number; blank rows dropped",
-       R"(<row r="3">)" + InlineCell("A3", "Id") + R"(</row><row r="4"><c r="A4" t="inlineStr"><is><t> </t></is></c></row>)"
+       R"(<row r="3">)" + InlineCell("A3", "Id") +
+           R"(</row><row r="4"><c r="A4" t="inlineStr"><is><t> </t></is></c></row>)"
            R"(<row r="5"/><row r="6"><c r="A6"><v>6</v></c></row>)",
        {"Id"},
        {{Int(6)}}},
       {"a later cell at the same column wins",
-       "<row>" + InlineCell("A1", "Id") + R"(</row><row><c r="A2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
+       "<row>" + InlineCell("A1", "Id") +
+           R"(</row><row><c r="A2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
        {"Id"},
        {{Int(2)}}},
       {"cells without references all sit in the first column",
@@ -197,30 +206,38 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
     SCOPED_TRACE(c.what);
     WorkbookSpec spec;
     spec.sheet_data = c.sheet_data;
-    const ExcelTableData table = ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
+    const ExcelTableData table =
+        ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
     EXPECT_EQ(table.headers, c.headers);
     EXPECT_EQ(table.rows, c.rows);
   }
 }
 
-const char* const kOneRow = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>Id</t></is></c></row><row><c r=\"A2\"><v>1</v></c></row>";
+const char* const kOneRow =
+    "<row><c r=\"A1\" t=\"inlineStr\"><is><t>Id</t></is></c></row><row><c "
+    "r=\"A2\"><v>1</v></c></row>";
 
 TEST(ExcelWorkbookReaderTest, ChoosesTheSheetByNameWithoutCase) {
   struct Case {
     std::optional<std::string> requested;
     std::string sheet_name;
   };
-  const std::vector<Case> cases = {
-      {std::nullopt, "Summary"}, {"", "Summary"}, {"  ", "Summary"}, {"data", "Data"}, {"DATA", "Data"}};
+  const std::vector<Case> cases = {{std::nullopt, "Summary"},
+                                   {"", "Summary"},
+                                   {"  ", "Summary"},
+                                   {"data", "Data"},
+                                   {"DATA", "Data"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested.value_or("(none)"));
     WorkbookSpec spec;
     spec.sheet_data = kOneRow;
     // Both sheets lead to the same part; the first is read even when another
     // is the active tab.
-    spec.sheets = R"(<sheet name="Summary" sheetId="1" r:id="rId1"/><sheet name="Data" sheetId="2" r:id="rId1"/>)";
+    spec.sheets =
+        R"(<sheet name="Summary" sheetId="1" r:id="rId1"/><sheet name="Data" sheetId="2" r:id="rId1"/>)";
     spec.workbook_properties = R"(<bookViews><workbookView activeTab="1"/></bookViews>)";
-    EXPECT_EQ(ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), c.requested).sheet_name, c.sheet_name);
+    EXPECT_EQ(ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), c.requested).sheet_name,
+              c.sheet_name);
   }
 }
 
@@ -251,36 +268,43 @@ TEST(ExcelWorkbookReaderTest, ReportsWorkbooksItCannotRead) {
        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" r:id="a"/></sheets></workbook>)"},
       {"_rels/wb.xml.rels",
        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="s.xml"/></Relationships>)"},
-      {"s.xml", R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cols/></worksheet>)"},
+      {"s.xml",
+       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cols/></worksheet>)"},
   });
   const std::vector<ErrorCase> cases = {
       {"no package relationships", BuildZip({{"xl/workbook.xml", "<workbook/>"}}), std::nullopt,
        "The workbook does not contain a workbook part."},
       {"main part missing",
-       BuildZip({{"_rels/.rels",
-                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"}}),
+       BuildZip(
+           {{"_rels/.rels",
+             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="r" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"}}),
        std::nullopt, "The workbook does not contain a workbook part."},
-      {"no sheet in sheets", BuildWorkbook(WithSheets("")), std::nullopt, "The workbook has no sheets."},
+      {"no sheet in sheets", BuildWorkbook(WithSheets("")), std::nullopt,
+       "The workbook has no sheets."},
       {"requested sheet missing",
-       BuildWorkbook(WithSheets(R"(<sheet name="Sheet1" r:id="rId1"/><sheet name="Customers" r:id="rId1"/>)")),
+       BuildWorkbook(WithSheets(
+           R"(<sheet name="Sheet1" r:id="rId1"/><sheet name="Customers" r:id="rId1"/>)")),
        "Orders", "Worksheet 'Orders' was not found. Available: Sheet1, Customers"},
       {"names are not trimmed; a sheet without a name shows as ?",
-       BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId1"/><sheet r:id="rId1"/>)")), " Data",
-       "Worksheet ' Data' was not found. Available: Data, ?"},
+       BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId1"/><sheet r:id="rId1"/>)")),
+       " Data", "Worksheet ' Data' was not found. Available: Data, ?"},
       {"no relationship id", BuildWorkbook(WithSheets(R"(<sheet name="Data"/>)")), std::nullopt,
        "Could not resolve a worksheet to read."},
-      {"empty relationship id", BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id=""/>)")), std::nullopt,
-       "Could not resolve a worksheet to read."},
-      {"relationship id without relationship", BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId9"/>)")),
-       std::nullopt, "The relationship 'rId9' of sheet 'Data' does not exist in 'xl/workbook.xml'."},
+      {"empty relationship id", BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id=""/>)")),
+       std::nullopt, "Could not resolve a worksheet to read."},
+      {"relationship id without relationship",
+       BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId9"/>)")), std::nullopt,
+       "The relationship 'rId9' of sheet 'Data' does not exist in 'xl/workbook.xml'."},
       {"no sheetData", no_sheet_data, std::nullopt, "The worksheet has no row data."},
       {"no rows", BuildWorkbook(WithSheetData("")), std::nullopt, "The worksheet is empty."},
-      {"blank header row", BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", " ") + "</row>" + kOneRow)),
+      {"blank header row",
+       BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", " ") + "</row>" + kOneRow)),
        std::nullopt, "The first row must contain column headers."},
-      {"header only", BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", "Id") + "</row>")), std::nullopt,
-       "No data rows were found below the header row. Add at least one sample row."},
+      {"header only", BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", "Id") + "</row>")),
+       std::nullopt, "No data rows were found below the header row. Add at least one sample row."},
       {"blank data rows only",
-       BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", "Id") + "</row><row>" + InlineCell("A2", "  ") +
+       BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", "Id") + "</row><row>" +
+                                   InlineCell("A2", "  ") +
                                    R"(</row><row><c r="B3"><v>5</v></c></row>)")),
        std::nullopt, "No data rows were found below the header row. Add at least one sample row."},
   };
@@ -295,8 +319,9 @@ TEST(ExcelWorkbookReaderTest, RefusesAHeaderRowWiderThanTheGrid) {
   std::string header;
   for (int i = 0; i <= 16384; ++i) header += "<c t=\"inlineStr\"><is><t>h</t></is></c>";
   WorkbookSpec spec = WithSheetData("<row>" + header + "</row>" + kOneRow);
-  EXPECT_THAT([&spec] { ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt); },
-              ThrowsMessage<InvalidOperationError>(StrEq("The header row has more than 16384 columns.")));
+  EXPECT_THAT(
+      [&spec] { ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt); },
+      ThrowsMessage<InvalidOperationError>(StrEq("The header row has more than 16384 columns.")));
 }
 
 // Workbooks made by real producers and by hand (see make_fixtures.py) read
@@ -339,8 +364,16 @@ TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
        {"Code", "Result"},
        {{Text("Rich"), Text("#N/A")}, {Text("7"), Text("ok\r")}, {Text("second"), kEmpty}}},
       {"handmade-unnamed-sheet.xlsx", std::nullopt, "Sheet1", {"Id"}, {{Int(1)}}},
-      {"handmade-strict.xlsx", std::nullopt, "Strict", {"Qty", "Day"}, {{Int(7), Date(2024, 1, 15)}}},
-      {"handmade-1904.xlsx", std::nullopt, "Dates", {"When", "Count"}, {{Date(2024, 1, 15), Int(43844)}}},
+      {"handmade-strict.xlsx",
+       std::nullopt,
+       "Strict",
+       {"Qty", "Day"},
+       {{Int(7), Date(2024, 1, 15)}}},
+      {"handmade-1904.xlsx",
+       std::nullopt,
+       "Dates",
+       {"When", "Count"},
+       {{Date(2024, 1, 15), Int(43844)}}},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -350,7 +383,8 @@ TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
     ASSERT_EQ(table.rows.size(), c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       ASSERT_EQ(table.rows[i].size(), c.rows[i].size());
-      for (std::size_t j = 0; j < c.rows[i].size(); ++j) ExpectSameValue(table.rows[i][j], c.rows[i][j]);
+      for (std::size_t j = 0; j < c.rows[i].size(); ++j)
+        ExpectSameValue(table.rows[i][j], c.rows[i][j]);
     }
   }
 }
@@ -364,22 +398,33 @@ TEST(ExcelWorkbookReaderTest, RefusesBadInputWithOneLine) {
   const std::string reading = "Could not read part 'xl/worksheets/sheet1.xml' of the package: ";
   const std::vector<Case> cases = {
       {"bad-not-zip.xlsx", "The file is not an .xlsx package (it is not a ZIP archive)."},
-      {"bad-encrypted.xlsx", "The file is an encrypted or legacy binary (.xls) workbook, not an .xlsx package."},
+      {"bad-encrypted.xlsx",
+       "The file is an encrypted or legacy binary (.xls) workbook, not an .xlsx package."},
       {"bad-truncated.xlsx", "The file is not a valid .xlsx package: not a zip archive."},
       {"bad-crc.xlsx", reading + "CRC error."},
       {"bad-size.xlsx", reading + "its data does not have the size recorded in the archive."},
-      {"bad-zip-bomb.xlsx", reading + "it inflates to more than 67108864 bytes (the package may be a ZIP bomb)."},
-      {"bad-billion-laughs.xlsx", worksheet + "has a document type declaration, which is not allowed."},
-      {"bad-external-entity.xlsx", worksheet + "has a document type declaration, which is not allowed."},
+      {"bad-zip-bomb.xlsx",
+       reading + "it inflates to more than 67108864 bytes (the package may be a ZIP bomb)."},
+      {"bad-billion-laughs.xlsx",
+       worksheet + "has a document type declaration, which is not allowed."},
+      {"bad-external-entity.xlsx",
+       worksheet + "has a document type declaration, which is not allowed."},
       {"bad-deep-nesting.xlsx", worksheet + "nests elements more than 256 levels deep."},
-      {"bad-invalid-utf8.xlsx", worksheet + "is not well-formed XML: not well-formed (invalid token) at line 1, column 157."},
-      {"bad-huge-cell.xlsx", "A cell in 'xl/worksheets/sheet1.xml' holds more than 1048576 bytes of text."},
-      {"bad-outside-target.xlsx", "The relationship target '../../outside.xml' points outside the package."},
-      {"bad-missing-part.xlsx", "The part 'xl/worksheets/sheet9.xml' that 'xl/workbook.xml' refers to is missing from the package."},
+      {"bad-invalid-utf8.xlsx",
+       worksheet +
+           "is not well-formed XML: not well-formed (invalid token) at line 1, column 157."},
+      {"bad-huge-cell.xlsx",
+       "A cell in 'xl/worksheets/sheet1.xml' holds more than 1048576 bytes of text."},
+      {"bad-outside-target.xlsx",
+       "The relationship target '../../outside.xml' points outside the package."},
+      {"bad-missing-part.xlsx",
+       "The part 'xl/worksheets/sheet9.xml' that 'xl/workbook.xml' refers to is missing from the "
+       "package."},
       {"bad-chartsheet.xlsx",
        "Sheet 'Data' is not a worksheet (its relationship type is "
        "'http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet')."},
-      {"no-such-file.xlsx", "Could not open the workbook file '" + ReaderFixture("no-such-file.xlsx") + "'."},
+      {"no-such-file.xlsx",
+       "Could not open the workbook file '" + ReaderFixture("no-such-file.xlsx") + "'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -394,7 +439,8 @@ TEST(ExcelWorkbookReaderTest, ReadsFromABufferAsFromAFile) {
   std::stringstream bytes;
   bytes << file.rdbuf();
   const ExcelTableData from_buffer = ExcelWorkbookReader::ReadFromBuffer(bytes.str(), std::nullopt);
-  const ExcelTableData from_file = ExcelWorkbookReader::Read(ReaderFixture("openpyxl.xlsx"), std::nullopt);
+  const ExcelTableData from_file =
+      ExcelWorkbookReader::Read(ReaderFixture("openpyxl.xlsx"), std::nullopt);
   EXPECT_EQ(from_buffer.headers, from_file.headers);
   EXPECT_EQ(from_buffer.rows, from_file.rows);
 }
@@ -404,7 +450,8 @@ TEST(ExcelWorkbookReaderTest, ReadsFromABufferAsFromAFile) {
 // counts differ from what a spreadsheet program shows where those rules bite
 // (numbers in header cells show as their stored text).
 TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
-  const std::filesystem::path folder = std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
+  const std::filesystem::path folder =
+      std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder " << folder;
   struct Case {
     const char* file;
@@ -412,7 +459,8 @@ TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
     std::size_t rows;
     const char* error = nullptr;
   };
-  const char* const no_rows = "No data rows were found below the header row. Add at least one sample row.";
+  const char* const no_rows =
+      "No data rows were found below the header row. Add at least one sample row.";
   const std::vector<Case> cases = {
       {"calamine-date.xlsx", {"44197", "15"}, 2},
       {"calamine-date_iso.xlsx", {"2021-01-01"}, 5},
@@ -428,10 +476,13 @@ TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
       {"sheetjs-minimal_112.xlsx", {"Sheet", "JS"}, 2},
       {"sheetjs-phonetic_text.xlsx", {"漢字カンジ"}, 1},
       {"sheetjs-write.xlsx", {"1", "2", "3"}, 3},
-      {"tealeg-googleDocsTest.xlsx", {"This is a test spreadsheet", "It has a couple of columns"}, 1},
+      {"tealeg-googleDocsTest.xlsx",
+       {"This is a test spreadsheet", "It has a couple of columns"},
+       1},
       {"tealeg-macNumbersTest.xlsx", {}, 0, no_rows},
       {"tealeg-namespaced.xlsx",
-       {"w", "w_2", "w_3", "w_4", "w_5", "w_6", "w_7", "w_8", "w_9", "w_10", "w_11", "w_12", "w_13"},
+       {"w", "w_2", "w_3", "w_4", "w_5", "w_6", "w_7", "w_8", "w_9", "w_10", "w_11", "w_12",
+        "w_13"},
        1},
   };
   for (const Case& c : cases) {
@@ -451,9 +502,11 @@ TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
 // The 1904 workbook holds the same dates as the 1900 one, shifted by the
 // four years between the two date systems.
 TEST(ExcelWorkbookReaderTest, Reads1904WorkbookDatesInItsOwnSystem) {
-  const std::filesystem::path folder = std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
+  const std::filesystem::path folder =
+      std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder " << folder;
-  const ExcelTableData table = ExcelWorkbookReader::Read((folder / "sheetjs-1904.xlsx").string(), std::nullopt);
+  const ExcelTableData table =
+      ExcelWorkbookReader::Read((folder / "sheetjs-1904.xlsx").string(), std::nullopt);
   ASSERT_FALSE(table.rows.empty());
   ExpectSameValue(table.rows[0][1], Date(1904, 1, 12));
 }

@@ -16,7 +16,8 @@ class RelationshipsHandler : public XmlHandler {
 
   void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
     ++depth_;
-    if (depth_ != 2 || name.local != "Relationship" || !SpreadsheetMl::IsPackageRelationshipsNamespace(name.uri)) {
+    if (depth_ != 2 || name.local != "Relationship" ||
+        !SpreadsheetMl::IsPackageRelationshipsNamespace(name.uri)) {
       return;
     }
     if (out_.size() >= kMaxRelationships) {
@@ -27,7 +28,8 @@ class RelationshipsHandler : public XmlHandler {
     relationship.id = std::string(attributes.Get("Id").value_or(""));
     relationship.type = std::string(attributes.Get("Type").value_or(""));
     relationship.target = std::string(attributes.Get("Target").value_or(""));
-    relationship.external = attributes.Get("TargetMode") == std::optional<std::string_view>("External");
+    relationship.external =
+        attributes.Get("TargetMode") == std::optional<std::string_view>("External");
     out_.push_back(std::move(relationship));
   }
   void EndElement(const XmlName&) override { --depth_; }
@@ -49,7 +51,8 @@ int HexValue(char c) {
 std::string PercentDecode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+        HexValue(text[i + 2]) >= 0) {
       out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
       i += 2;
     } else {
@@ -65,7 +68,8 @@ std::string RelationshipsPartName(std::string_view source_part) {
   const std::size_t slash = source_part.rfind('/');
   const std::string_view folder =
       slash == std::string_view::npos ? std::string_view() : source_part.substr(0, slash + 1);
-  const std::string_view file = slash == std::string_view::npos ? source_part : source_part.substr(slash + 1);
+  const std::string_view file =
+      slash == std::string_view::npos ? source_part : source_part.substr(slash + 1);
   return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
 
@@ -88,7 +92,8 @@ std::string ResolveTarget(std::string_view source_part, std::string_view target)
   // Drop a fragment or query; part names carry neither.
   std::string_view path = target.substr(0, target.find_first_of("#?"));
   const std::size_t colon = path.find(':');
-  if (colon != std::string_view::npos && path.substr(0, colon).find('/') == std::string_view::npos) {
+  if (colon != std::string_view::npos &&
+      path.substr(0, colon).find('/') == std::string_view::npos) {
     throw outside();
   }
   const std::string decoded = PercentDecode(path);

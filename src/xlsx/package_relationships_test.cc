@@ -41,11 +41,13 @@ TEST(PackageRelationshipsTest, ResolvesTargets) {
 }
 
 TEST(PackageRelationshipsTest, RefusesTargetsOutsideThePackage) {
-  for (std::string_view target : {"../../x.xml", "/../x.xml", "http://example.com/x.xml", "file:///etc/passwd"}) {
+  for (std::string_view target :
+       {"../../x.xml", "/../x.xml", "http://example.com/x.xml", "file:///etc/passwd"}) {
     SCOPED_TRACE(target);
-    EXPECT_THAT([target] { (void)ResolveTarget("xl/workbook.xml", target); },
-                ThrowsMessage<InvalidOperationError>(StrEq("The relationship target '" + std::string(target) +
-                                                           "' points outside the package.")));
+    EXPECT_THAT(
+        [target] { (void)ResolveTarget("xl/workbook.xml", target); },
+        ThrowsMessage<InvalidOperationError>(StrEq(
+            "The relationship target '" + std::string(target) + "' points outside the package.")));
   }
 }
 
@@ -53,8 +55,9 @@ TEST(PackageRelationshipsTest, RefusesTargetsThatNameNoPart) {
   for (std::string_view target : {"", "worksheets/", "#only-a-fragment"}) {
     SCOPED_TRACE(target);
     EXPECT_THAT([target] { (void)ResolveTarget("xl/workbook.xml", target); },
-                ThrowsMessage<InvalidOperationError>(StrEq("The relationship target '" + std::string(target) +
-                                                           "' does not name a part of the package.")));
+                ThrowsMessage<InvalidOperationError>(
+                    StrEq("The relationship target '" + std::string(target) +
+                          "' does not name a part of the package.")));
   }
 }
 

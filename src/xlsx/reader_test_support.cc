@@ -7,10 +7,13 @@ namespace tabloom::testing {
 namespace {
 
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kRelationships =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-std::string Relationship(const std::string& id, const std::string& kind, const std::string& target) {
-  return "<Relationship Id=\"" + id + "\" Type=\"" + kRelationships + "/" + kind + "\" Target=\"" + target + "\"/>";
+std::string Relationship(const std::string& id, const std::string& kind,
+                         const std::string& target) {
+  return "<Relationship Id=\"" + id + "\" Type=\"" + kRelationships + "/" + kind + "\" Target=\"" +
+         target + "\"/>";
 }
 
 std::string RelationshipsPart(const std::string& items) {
@@ -38,7 +41,8 @@ std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& ent
   EXPECT_EQ(zip_source_stat(buffer, &stat), 0);
   EXPECT_EQ(zip_source_open(buffer), 0);
   bytes.resize(static_cast<std::size_t>(stat.size));
-  EXPECT_EQ(zip_source_read(buffer, bytes.data(), bytes.size()), static_cast<zip_int64_t>(bytes.size()));
+  EXPECT_EQ(zip_source_read(buffer, bytes.data(), bytes.size()),
+            static_cast<zip_int64_t>(bytes.size()));
   zip_source_close(buffer);
   zip_source_free(buffer);
   zip_error_fini(&error);
@@ -50,25 +54,28 @@ std::string BuildWorkbook(const WorkbookSpec& spec) {
   std::string relationships = Relationship("rId1", "worksheet", "worksheets/sheet1.xml");
   std::vector<std::pair<std::string, std::string>> parts = {
       {"_rels/.rels", RelationshipsPart(Relationship("rId1", "officeDocument", "xl/workbook.xml"))},
-      {"xl/workbook.xml", declaration + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelationships + "\">" +
-                              spec.workbook_properties + "<sheets>" + spec.sheets + "</sheets></workbook>"},
-      {"xl/worksheets/sheet1.xml",
-       declaration + "<worksheet xmlns=\"" + kMain + "\"><sheetData>" + spec.sheet_data + "</sheetData></worksheet>"},
+      {"xl/workbook.xml", declaration + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" +
+                              kRelationships + "\">" + spec.workbook_properties + "<sheets>" +
+                              spec.sheets + "</sheets></workbook>"},
+      {"xl/worksheets/sheet1.xml", declaration + "<worksheet xmlns=\"" + kMain + "\"><sheetData>" +
+                                       spec.sheet_data + "</sheetData></worksheet>"},
   };
   if (spec.shared_strings) {
     relationships += Relationship("rId2", "sharedStrings", "sharedStrings.xml");
-    parts.emplace_back("xl/sharedStrings.xml",
-                       declaration + "<sst xmlns=\"" + kMain + "\">" + *spec.shared_strings + "</sst>");
+    parts.emplace_back("xl/sharedStrings.xml", declaration + "<sst xmlns=\"" + kMain + "\">" +
+                                                   *spec.shared_strings + "</sst>");
   }
   if (spec.styles) {
     relationships += Relationship("rId3", "styles", "styles.xml");
-    parts.emplace_back("xl/styles.xml", declaration + "<styleSheet xmlns=\"" + kMain + "\">" + *spec.styles +
-                                            "</styleSheet>");
+    parts.emplace_back("xl/styles.xml", declaration + "<styleSheet xmlns=\"" + kMain + "\">" +
+                                            *spec.styles + "</styleSheet>");
   }
   parts.emplace_back("xl/_rels/workbook.xml.rels", RelationshipsPart(relationships));
   return BuildZip(parts);
 }
 
-std::string ReaderFixture(const std::string& name) { return std::string(TABLOOM_TESTDATA_DIR) + "/reader/" + name; }
+std::string ReaderFixture(const std::string& name) {
+  return std::string(TABLOOM_TESTDATA_DIR) + "/reader/" + name;
+}
 
 }  // namespace tabloom::testing

@@ -10,7 +10,8 @@ namespace tabloom {
 
 class SharedStringsHandler : public XmlHandler {
  public:
-  SharedStringsHandler(const std::string& entry, SharedStringTable& table) : entry_(entry), table_(table) {}
+  SharedStringsHandler(const std::string& entry, SharedStringTable& table)
+      : entry_(entry), table_(table) {}
 
   void StartElement(const XmlName& name, const XmlAttributes&) override {
     ++depth_;
@@ -52,7 +53,8 @@ class SharedStringsHandler : public XmlHandler {
   void CheckLength(std::size_t length) const {
     if (length > SpreadsheetMl::kMaxCellTextBytes) {
       throw InvalidOperationError("A shared string in '" + entry_ + "' holds more than " +
-                                  std::to_string(SpreadsheetMl::kMaxCellTextBytes) + " bytes of text.");
+                                  std::to_string(SpreadsheetMl::kMaxCellTextBytes) +
+                                  " bytes of text.");
     }
   }
 

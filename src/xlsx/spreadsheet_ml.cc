@@ -8,11 +8,13 @@
 namespace tabloom::SpreadsheetMl {
 namespace {
 
-constexpr std::string_view kTransitionalMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kTransitionalMain =
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr std::string_view kStrictMain = "http://purl.oclc.org/ooxml/spreadsheetml/main";
 constexpr std::string_view kTransitionalRelationships =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view kStrictRelationships = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+constexpr std::string_view kStrictRelationships =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships";
 constexpr std::string_view kPackageRelationships =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 

@@ -36,8 +36,15 @@ TEST(SpreadsheetMlTest, GetsColumnIndexFromReference) {
     std::int64_t index;
   };
   const Case cases[] = {
-      {std::nullopt, 0}, {"", 0},       {"A1", 0},         {"B7", 1},  {"Z9", 25},
-      {"AA1", 26},       {"xfd1", 16383}, {"123", 0},      {"$B$2", 0},
+      {std::nullopt, 0},
+      {"", 0},
+      {"A1", 0},
+      {"B7", 1},
+      {"Z9", 25},
+      {"AA1", 26},
+      {"xfd1", 16383},
+      {"123", 0},
+      {"$B$2", 0},
       {"ZZZZZZZZZZZZZZZZZZZZ1", (std::int64_t{1} << 40) - 1},  // Saturates instead of overflowing.
   };
   for (const Case& c : cases) {
@@ -47,12 +54,14 @@ TEST(SpreadsheetMlTest, GetsColumnIndexFromReference) {
 }
 
 TEST(SpreadsheetMlTest, MatchesRelationshipTypesOfBothVariants) {
-  EXPECT_TRUE(IsRelationshipType("http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet",
-                                 "worksheet"));
-  EXPECT_TRUE(IsRelationshipType("http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument",
-                                 "officeDocument"));
-  EXPECT_FALSE(IsRelationshipType("http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet",
-                                  "worksheet"));
+  EXPECT_TRUE(IsRelationshipType(
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet",
+      "worksheet"));
+  EXPECT_TRUE(IsRelationshipType(
+      "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument", "officeDocument"));
+  EXPECT_FALSE(IsRelationshipType(
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet",
+      "worksheet"));
   EXPECT_FALSE(IsRelationshipType("http://example.com/worksheet", "worksheet"));
 }
 

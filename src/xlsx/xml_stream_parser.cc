@@ -55,7 +55,8 @@ void XmlStreamParser::Feed(std::string_view chunk) {
 void XmlStreamParser::Finish() { Parse(nullptr, 0, true); }
 
 void XmlStreamParser::Parse(const char* data, std::size_t size, bool is_final) {
-  const XML_Status status = XML_Parse(parser_, data, static_cast<int>(size), is_final ? XML_TRUE : XML_FALSE);
+  const XML_Status status =
+      XML_Parse(parser_, data, static_cast<int>(size), is_final ? XML_TRUE : XML_FALSE);
   if (error_) std::rethrow_exception(error_);
   if (status != XML_STATUS_OK) {
     throw InvalidOperationError("The part '" + part_name_ + "' is not well-formed XML: " +
@@ -114,7 +115,8 @@ void XmlStreamParser::OnText(void* self, const char* text, int length) {
 // Package parts never need a DTD; refusing every one rules out entity
 // expansion bombs and external entities alike.
 void XmlStreamParser::OnDoctype(void* self, const char*, const char*, const char*, int) {
-  static_cast<XmlStreamParser*>(self)->Fail("has a document type declaration, which is not allowed.");
+  static_cast<XmlStreamParser*>(self)->Fail(
+      "has a document type declaration, which is not allowed.");
 }
 
 }  // namespace tabloom

@@ -32,7 +32,8 @@ class XmlAttributes {
   /// The value of the first attribute named `local` whose namespace URI
   /// satisfies `matches_uri`, or none.
   template <typename Predicate>
-  std::optional<std::string_view> GetNamespaced(std::string_view local, Predicate matches_uri) const {
+  std::optional<std::string_view> GetNamespaced(std::string_view local,
+                                                Predicate matches_uri) const {
     for (const char** pair = pairs_; *pair != nullptr; pair += 2) {
       const XmlName name = Split(*pair);
       if (!name.uri.empty() && name.local == local && matches_uri(name.uri)) return pair[1];

@@ -14,7 +14,8 @@
 namespace tabloom {
 namespace {
 
-constexpr std::array<unsigned char, 8> kOleSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr std::array<unsigned char, 8> kOleSignature = {0xD0, 0xCF, 0x11, 0xE0,
+                                                        0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr const char* kSizeMismatch = "its data does not have the size recorded in the archive";
 
@@ -110,21 +111,25 @@ std::optional<std::string> ZipArchive::FindEntry(std::string_view part_name) con
   if (zip_name_locate(archive_.get(), name.c_str(), 0) >= 0) return name;
   const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* entry = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+    const char* entry =
+        zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
     if (entry != nullptr && EqualsIgnoreAsciiCase(entry, part_name)) return std::string(entry);
   }
   return std::nullopt;
 }
 
-void ZipArchive::StreamEntry(const std::string& name, const std::function<void(std::string_view)>& sink) {
+void ZipArchive::StreamEntry(const std::string& name,
+                             const std::function<void(std::string_view)>& sink) {
   const auto fail = [&name](const std::string& why) {
     throw InvalidOperationError("Could not read part '" + name + "' of the package: " + why + ".");
   };
-  const std::string too_large = "it inflates to more than " + std::to_string(limits_.max_entry_size) +
+  const std::string too_large = "it inflates to more than " +
+                                std::to_string(limits_.max_entry_size) +
                                 " bytes (the package may be a ZIP bomb)";
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0) fail(ErrorText(zip_get_error(archive_.get())));
+  if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0)
+    fail(ErrorText(zip_get_error(archive_.get())));
   if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limits_.max_entry_size) fail(too_large);
 
   struct FileCloser {

@@ -13,7 +13,8 @@ using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
 TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
-  const std::string bytes = testing::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(200000, 'x')}});
+  const std::string bytes =
+      testing::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(200000, 'x')}});
   ZipArchive archive = ZipArchive::OpenBuffer(bytes);
   EXPECT_EQ(archive.FindEntry("xl/workbook.xml"), "xl/Workbook.xml");
   EXPECT_EQ(archive.FindEntry("xl/other.xml"), std::nullopt);
@@ -30,23 +31,26 @@ TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
 }
 
 TEST(ZipArchiveTest, EnforcesSizeLimits) {
-  const std::string bytes = testing::BuildZip({{"a", std::string(1000, 'a')}, {"b", std::string(1000, 'b')}});
+  const std::string bytes =
+      testing::BuildZip({{"a", std::string(1000, 'a')}, {"b", std::string(1000, 'b')}});
   ZipLimits limits;
   limits.max_entry_size = 999;
   ZipArchive small_entries = ZipArchive::OpenBuffer(bytes, limits);
   EXPECT_THAT([&] { (void)small_entries.ReadEntry("a"); },
-              ThrowsMessage<InvalidOperationError>(StrEq(
-                  "Could not read part 'a' of the package: it inflates to more than 999 bytes (the package may be a "
-                  "ZIP bomb).")));
+              ThrowsMessage<InvalidOperationError>(
+                  StrEq("Could not read part 'a' of the package: it inflates to more than 999 "
+                        "bytes (the package may be a "
+                        "ZIP bomb).")));
 
   limits.max_entry_size = 1000;
   limits.max_total_size = 1500;
   ZipArchive small_total = ZipArchive::OpenBuffer(bytes, limits);
   EXPECT_EQ(small_total.ReadEntry("a").size(), 1000u);
   EXPECT_THAT([&] { (void)small_total.ReadEntry("b"); },
-              ThrowsMessage<InvalidOperationError>(StrEq(
-                  "Could not read part 'b' of the package: the package inflates to more than 1500 bytes in total (it "
-                  "may be a ZIP bomb).")));
+              ThrowsMessage<InvalidOperationError>(
+                  StrEq("Could not read part 'b' of the package: the package inflates to more than "
+                        "1500 bytes in total (it "
+                        "may be a ZIP bomb).")));
 }
 
 TEST(ZipArchiveTest, RefusesWhatIsNoZipArchive) {
@@ -57,13 +61,15 @@ TEST(ZipArchiveTest, RefusesWhatIsNoZipArchive) {
   const std::vector<Case> cases = {
       {"", "The file is not an .xlsx package (it is not a ZIP archive)."},
       {"PK", "The file is not an .xlsx package (it is not a ZIP archive)."},
-      {"PK\x03\x04 and then nothing useful", "The file is not a valid .xlsx package: not a zip archive."},
+      {"PK\x03\x04 and then nothing useful",
+       "The file is not a valid .xlsx package: not a zip archive."},
       {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8),
        "The file is an encrypted or legacy binary (.xls) workbook, not an .xlsx package."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_THAT([&c] { (void)ZipArchive::OpenBuffer(c.bytes); }, ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
+    EXPECT_THAT([&c] { (void)ZipArchive::OpenBuffer(c.bytes); },
+                ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
   }
 }
 
