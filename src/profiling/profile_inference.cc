@@ -90,11 +90,11 @@ ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<doub
   const bool all_whole =
       std::all_of(numbers.begin(), numbers.end(), CellValueParsing::IsWholeNumber);
   if (!all_whole) {
-    const auto [lo, hi] = std::minmax_element(numbers.begin(), numbers.end());
+    const auto range = std::minmax_element(numbers.begin(), numbers.end());
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Decimal;
-      m.decimal_min = *lo;
-      m.decimal_max = *hi;
+      m.decimal_min = *range.first;
+      m.decimal_max = *range.second;
     });
   }
   std::vector<std::int64_t> integers;

@@ -189,12 +189,12 @@ ColumnProfile ApplyHeaderHints(std::string_view column_name,
   if (ColumnHeaderHints::IsCurrencyColumn(column_name)) {
     const std::vector<double> amounts = ExtractNumbers(present_cells);
     if (!amounts.empty()) {
-      const auto [lo, hi] = std::minmax_element(amounts.begin(), amounts.end());
+      const auto range = std::minmax_element(amounts.begin(), amounts.end());
       current = current.With([&](Members& m) {
         m.kind = ColumnDataKind::Currency;
         m.display_format = NumberDisplayFormat::Currency;
-        m.decimal_min = *lo;
-        m.decimal_max = *hi;
+        m.decimal_min = *range.first;
+        m.decimal_max = *range.second;
       });
     }
   }

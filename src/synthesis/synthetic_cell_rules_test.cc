@@ -108,7 +108,8 @@ TEST(SyntheticCellRulesTest, RoundingGoesHalfToEven) {
     EXPECT_EQ(SyntheticCellRules::RoundToPlaces(c.value, c.places), c.expected);
   }
   EXPECT_TRUE(std::isnan(SyntheticCellRules::RoundToPlaces(std::nan(""), 2)));
-  EXPECT_EQ(SyntheticCellRules::RoundToPlaces(INFINITY, 2), INFINITY);
+  const double infinity = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(SyntheticCellRules::RoundToPlaces(infinity, 2), infinity);
 }
 
 TEST(SyntheticCellRulesTest, PathStemAndLocalPart) {
