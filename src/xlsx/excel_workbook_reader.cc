@@ -299,8 +299,10 @@ class WorksheetHandler : public XmlHandler {
     } else if (in_cell_) {
       in_value_ = depth_ == 5 && main && name.local == "v";
       if (in_value_) cell_.value.emplace();
+      // The phonetic reading of an inline string is not shown in the cell.
+      if (skip_depth_ == 0 && SpreadsheetMl::IsPhoneticElement(name)) skip_depth_ = depth_;
     }
-    leaf_open_ = in_cell_ && depth_ > 4;
+    leaf_open_ = in_cell_ && depth_ > 4 && skip_depth_ == 0;
     leaf_.clear();
   }
 
@@ -310,6 +312,7 @@ class WorksheetHandler : public XmlHandler {
       CheckLength(cell_.inner_text.size());
     }
     leaf_open_ = false;
+    if (depth_ == skip_depth_) skip_depth_ = 0;
     if (depth_ == 5) in_value_ = false;
     if (depth_ == 4 && in_cell_) {
       EndCell();
@@ -419,6 +422,8 @@ class WorksheetHandler : public XmlHandler {
   bool in_cell_ = false;
   bool in_value_ = false;
   bool leaf_open_ = false;
+  // The depth of the phonetic element of a cell being skipped, or 0.
+  int skip_depth_ = 0;
   bool seen_row_ = false;
   bool is_header_row_ = false;
   std::string leaf_;

@@ -8,9 +8,10 @@
 // without regard to case); every later row is a data row, paired with the
 // headers by column position and dropped when all its values are blank.
 //
-// Cell typing: booleans (1/0 or the words), shared, inline (all rich-text
-// and phonetic runs) and formula strings (dates when the text reads as one),
-// ISO 8601 `t="d"` cells as dates, error cells as text, and numbers. A
+// Cell typing: booleans (1/0 or the words), shared and inline strings (plain
+// text and rich-text runs; phonetic runs are left out, as spreadsheet
+// programs show them) and formula strings (dates when the text reads as
+// one), ISO 8601 `t="d"` cells as dates, error cells as text, and numbers. A
 // number is a date when its cell format shows dates or times; in a workbook
 // without a styles part (or when the style index names no cell format) a
 // range rule guesses instead. The 1904 date system is honoured, and

@@ -72,7 +72,9 @@ TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
   WorkbookSpec spec;
   spec.shared_strings =
       "<si><t>2024-01-15</t></si><si><t>Hello</t></si><si><t>  </t></si>"
-      "<si><r><t>Ri</t></r><r><t>ch</t></r></si><si><t>a_x000D_b</t></si>";
+      "<si><r><t>Ri</t></r><r><t>ch</t></r></si><si><t>a_x000D_b</t></si>"
+      R"(<si><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh><phoneticPr fontId="1"/></si>)"
+      R"(<si><r><t>漢字</t></r><r><rPr><b/></rPr><t>red</t></r><rPh sb="0" eb="2"><t>カンジ</t></rPh></si>)";
   // Without a styles part the range rule decides which numbers are dates:
   // styled cells from 1 to 60000, unstyled ones from 30000.
   const std::vector<CellCase> cases = {
@@ -95,15 +97,21 @@ TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
       {"shared blank", R"(<c r="A2" t="s"><v>2</v></c>)", kEmpty},
       {"shared rich text", R"(<c r="A2" t="s"><v>3</v></c>)", Text("Rich")},
       {"shared escape", R"(<c r="A2" t="s"><v>4</v></c>)", Text("a\rb")},
+      {"shared text without its phonetic run", R"(<c r="A2" t="s"><v>5</v></c>)", Text("漢字")},
+      {"shared rich text without its phonetic run", R"(<c r="A2" t="s"><v>6</v></c>)",
+       Text("漢字red")},
       // The `count` attribute is absent: the items bound the index.
-      {"shared index past the items", R"(<c r="A2" t="s"><v>5</v></c>)", Text("5")},
+      {"shared index past the items", R"(<c r="A2" t="s"><v>7</v></c>)", Text("7")},
       {"shared index negative", R"(<c r="A2" t="s"><v>-1</v></c>)", Text("-1")},
       {"error cell", R"(<c r="A2" t="e"><v>#N/A</v></c>)", Text("#N/A")},
       {"formula string", R"(<c r="A2" t="str"><f>A1&amp;"x"</f><v>Hx</v></c>)", Text("Hx")},
       {"formula without value", R"(<c r="A2"><f>SUM(A1)</f></c>)", Text("SUM(A1)")},
-      {"inline rich and phonetic runs",
-       R"(<c r="A2" t="inlineStr"><is><r><t>Ab</t></r><r><rPr><b/></rPr><t>c</t></r><rPh sb="0" eb="1"><t>x</t></rPh></is></c>)",
-       Text("Abcx")},
+      {"inline rich runs without the phonetic run",
+       R"(<c r="A2" t="inlineStr"><is><r><t>Ab</t></r><r><rPr><b/></rPr><t>c</t></r><rPh sb="0" eb="1"><t>x</t></rPh><phoneticPr fontId="1"/></is></c>)",
+       Text("Abc")},
+      {"inline plain text without the phonetic run",
+       R"(<c r="A2" t="inlineStr"><is><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh></is></c>)",
+       Text("漢字")},
       {"inline text kept untrimmed",
        R"(<c r="A2" t="inlineStr"><is><t xml:space="preserve"> a </t></is></c>)", Text(" a ")},
       {"inline escaped underscore", R"(<c r="A2" t="inlineStr"><is><t>_x005F_x0041_</t></is></c>)",
@@ -474,7 +482,7 @@ TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
       {"sheetjs-1900.xlsx", {"1", "1_2", "1900-01-01", "1900-01-01_2"}, 4},
       {"sheetjs-1904.xlsx", {"1", "1_2", "1904-01-02", "1904-01-02_2"}, 4},
       {"sheetjs-minimal_112.xlsx", {"Sheet", "JS"}, 2},
-      {"sheetjs-phonetic_text.xlsx", {"漢字カンジ"}, 1},
+      {"sheetjs-phonetic_text.xlsx", {"漢字"}, 1},
       {"sheetjs-write.xlsx", {"1", "2", "3"}, 3},
       {"tealeg-googleDocsTest.xlsx",
        {"This is a test spreadsheet", "It has a couple of columns"},

@@ -18,8 +18,10 @@ class SharedStringsHandler : public XmlHandler {
     if (depth_ == 2) {
       in_item_ = name.local == "si" && SpreadsheetMl::IsMainNamespace(name.uri);
       item_.clear();
+    } else if (in_item_ && skip_depth_ == 0 && SpreadsheetMl::IsPhoneticElement(name)) {
+      skip_depth_ = depth_;
     }
-    leaf_open_ = in_item_ && depth_ > 2;
+    leaf_open_ = in_item_ && depth_ > 2 && skip_depth_ == 0;
     leaf_.clear();
   }
 
@@ -31,6 +33,7 @@ class SharedStringsHandler : public XmlHandler {
       CheckLength(item_.size());
     }
     leaf_open_ = false;
+    if (depth_ == skip_depth_) skip_depth_ = 0;
     if (depth_ == 2 && in_item_) {
       const std::string decoded = SpreadsheetMl::DecodeEscapes(item_);
       table_.text_ += decoded;
@@ -63,6 +66,8 @@ class SharedStringsHandler : public XmlHandler {
   int depth_ = 0;
   bool in_item_ = false;
   bool leaf_open_ = false;
+  // The depth of the phonetic element being skipped, or 0.
+  int skip_depth_ = 0;
   std::string item_;
   std::string leaf_;
 };

@@ -53,6 +53,10 @@ bool IsMainNamespace(std::string_view uri) {
   return uri == kTransitionalMain || uri == kStrictMain || uri.empty();
 }
 
+bool IsPhoneticElement(const XmlName& name) {
+  return IsMainNamespace(name.uri) && (name.local == "rPh" || name.local == "phoneticPr");
+}
+
 bool IsRelationshipsNamespace(std::string_view uri) {
   return uri == kTransitionalRelationships || uri == kStrictRelationships;
 }

@@ -10,11 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "xlsx/xml_stream_parser.h"
+
 namespace tabloom::SpreadsheetMl {
 
 /// True for the SpreadsheetML main namespace (transitional or strict), and
 /// for no namespace at all, which a few producers write.
 bool IsMainNamespace(std::string_view uri);
+
+/// True for the elements of a string that hold its phonetic reading (`rPh`)
+/// or phonetic settings (`phoneticPr`), in the main namespace. Their text is
+/// not part of the string as a cell shows it.
+bool IsPhoneticElement(const XmlName& name);
 
 /// True for the namespace of `r:id` attributes (transitional or strict).
 bool IsRelationshipsNamespace(std::string_view uri);
