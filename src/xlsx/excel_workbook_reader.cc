@@ -356,6 +356,7 @@ class WorksheetHandler : public XmlHandler {
   void StartRow() {
     is_header_row_ = !seen_row_;
     seen_row_ = true;
+    next_position_ = 0;
     if (!is_header_row_) row_.assign(headers_.size(), TableCellValue());
   }
 
@@ -370,7 +371,12 @@ class WorksheetHandler : public XmlHandler {
   }
 
   void EndCell() {
-    const std::int64_t position = SpreadsheetMl::GetColumnIndex(cell_.reference);
+    // A cell without a reference sits in the column after the row's previous
+    // cell, the first one in column A.
+    const std::int64_t position = cell_.reference && !cell_.reference->empty()
+                                      ? SpreadsheetMl::GetColumnIndex(cell_.reference)
+                                      : next_position_;
+    next_position_ = position + 1;
     if (is_header_row_) {
       const std::string text = GetCellText(cell_, context_);
       if (IsBlank(text)) return;
@@ -426,6 +432,8 @@ class WorksheetHandler : public XmlHandler {
   int skip_depth_ = 0;
   bool seen_row_ = false;
   bool is_header_row_ = false;
+  // The column of a cell without a reference in the current row.
+  std::int64_t next_position_ = 0;
   std::string leaf_;
   CellData cell_;
   std::vector<std::pair<std::int64_t, std::string>> header_cells_;

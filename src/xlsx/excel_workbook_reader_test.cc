@@ -204,11 +204,16 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
            R"(</row><row><c r="A2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
        {"Id"},
        {{Int(2)}}},
-      {"cells without references all sit in the first column",
-       "<row>" + InlineCell("A1", "Id") + InlineCell("B1", "Name") +
-           R"(</row><row><c><v>1</v></c><c t="inlineStr"><is><t>x</t></is></c></row>)",
-       {"Id", "Name"},
-       {{Text("x"), kEmpty}}},
+      {"a cell without a reference sits after the row's previous cell",
+       R"(<row><c t="inlineStr"><is><t>Id</t></is></c><c t="inlineStr"><is><t>Name</t></is></c>)" +
+           InlineCell("C1", "Note") + R"(<c t="inlineStr"><is><t>Extra</t></is></c></row>)"
+           R"(<row><c><v>1</v></c><c r="C2"><v>3</v></c><c><v>4</v></c></row>)"
+           // An empty reference counts as none.
+           R"(<row><c r="B3"><v>5</v></c><c r=""><v>6</v></c></row>)"
+           // Each row starts again at column A.
+           R"(<row><c><v>7</v></c></row>)",
+       {"Id", "Name", "Note", "Extra"},
+       {{Int(1), kEmpty, Int(3), Int(4)}, {kEmpty, Int(5), Int(6), kEmpty}, {Int(7), kEmpty, kEmpty, kEmpty}}},
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -370,7 +375,7 @@ TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
        std::nullopt,
        "Data",
        {"Code", "Result"},
-       {{Text("Rich"), Text("#N/A")}, {Text("7"), Text("ok\r")}, {Text("second"), kEmpty}}},
+       {{Text("Rich"), Text("#N/A")}, {Text("7"), Text("ok\r")}, {Text("first"), Text("second")}}},
       {"handmade-unnamed-sheet.xlsx", std::nullopt, "Sheet1", {"Id"}, {{Int(1)}}},
       {"handmade-strict.xlsx",
        std::nullopt,
