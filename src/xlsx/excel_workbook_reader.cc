@@ -387,10 +387,15 @@ class WorksheetHandler : public XmlHandler {
       header_cells_.emplace_back(position, std::string(TrimWhiteSpace(text)));
       return;
     }
-    // Cells beyond the last header are dropped; typing them cannot fail.
-    if (position < static_cast<std::int64_t>(row_.size())) {
-      row_[static_cast<std::size_t>(position)] = ParseTableCellValue(cell_, context_);
-    }
+    // Each header takes the value in its own column. Cells in columns without
+    // a header are dropped; typing them cannot fail, so skipping it changes
+    // nothing but the time spent.
+    const auto [first, last] =
+        std::equal_range(header_positions_.begin(), header_positions_.end(), position);
+    if (first == last) return;
+    const TableCellValue value = ParseTableCellValue(cell_, context_);
+    for (auto it = first; it != last; ++it)
+      row_[static_cast<std::size_t>(it - header_positions_.begin())] = value;
   }
 
   void EndRow() {
@@ -399,13 +404,19 @@ class WorksheetHandler : public XmlHandler {
                        [](const auto& a, const auto& b) { return a.first < b.first; });
       std::vector<std::string> names;
       names.reserve(header_cells_.size());
-      for (auto& [position, name] : header_cells_) names.push_back(std::move(name));
+      header_positions_.reserve(header_cells_.size());
+      for (auto& [position, name] : header_cells_) {
+        header_positions_.push_back(position);
+        names.push_back(std::move(name));
+      }
       header_cells_.clear();
       headers_ = MakeUniqueHeaders(std::move(names));
       if (headers_.empty())
         throw InvalidOperationError("The first row must contain column headers.");
       return;
     }
+    // Only the header columns count: a row whose other cells hold values is
+    // still blank.
     if (std::any_of(row_.begin(), row_.end(),
                     [](const TableCellValue& value) { return !value.IsBlank(); })) {
       if ((rows_.size() + 1) * headers_.size() > kMaxTableCells) {
@@ -438,6 +449,9 @@ class WorksheetHandler : public XmlHandler {
   CellData cell_;
   std::vector<std::pair<std::int64_t, std::string>> header_cells_;
   std::vector<std::string> headers_;
+  // The column position of each header, ascending (repeats possible when
+  // two header cells name the same column).
+  std::vector<std::int64_t> header_positions_;
   TableRow row_;
   std::vector<TableRow> rows_;
 };

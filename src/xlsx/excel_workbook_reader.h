@@ -5,8 +5,10 @@
 // its shared strings and its styles. Elements are matched by namespace and
 // local name, so prefixed names and the strict variant of the format read
 // too. The first `row` element gives the headers (renamed where they repeat
-// without regard to case); every later row is a data row, paired with the
-// headers by column position and dropped when all its values are blank.
+// without regard to case), each keeping the column it stands in; every later
+// row is a data row in which each header takes the cell of its own column.
+// Cells in columns without a header are left out, and a row whose header
+// columns are all blank is dropped.
 //
 // Cell typing: booleans (1/0 or the words), shared and inline strings (plain
 // text and rich-text runs; phonetic runs are left out, as spreadsheet

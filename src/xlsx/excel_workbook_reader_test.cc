@@ -188,6 +188,26 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
            R"(</row><row><c r="A2"><v>1</v></c><c r="B2" t="inlineStr"><is><t>Ada</t></is></c><c r="C2"><v>9</v></c></row>)",
        {"Id", "Name"},
        {{Int(1), Text("Ada")}}},
+      {"a blank header cell leaves a gap; later headers keep their columns",
+       "<row>" + InlineCell("A1", "Id") + InlineCell("B1", " ") + InlineCell("C1", "Total") +
+           InlineCell("D1", "Note") +
+           R"(</row><row><c r="A2"><v>1</v></c><c r="B2"><v>99</v></c><c r="C2"><v>5</v></c>)" +
+           InlineCell("D2", "x") +
+           // Only header columns count: a value in column B alone is a blank row.
+           R"(</row><row><c r="B3"><v>7</v></c></row><row>)" + InlineCell("D4", "y") + "</row>",
+       {"Id", "Total", "Note"},
+       {{Int(1), Int(5), Text("x")}, {kEmpty, kEmpty, Text("y")}}},
+      {"a table that starts right of column A",
+       "<row>" + InlineCell("C1", "Id") + InlineCell("D1", "Name") +
+           R"(</row><row><c r="A2"><v>8</v></c><c r="C2"><v>1</v></c>)" + InlineCell("D2", "Ada") +
+           R"(</row><row><c r="D3"><v>2</v></c><c r="E3"><v>3</v></c></row>)",
+       {"Id", "Name"},
+       {{Int(1), Text("Ada")}, {kEmpty, Int(2)}}},
+      {"two header cells in one column both take its value",
+       "<row>" + InlineCell("B1", "X") + InlineCell("B1", "x") +
+           R"(</row><row><c r="B2"><v>4</v></c></row>)",
+       {"X", "x_2"},
+       {{Int(4), Int(4)}}},
       {"header cells sorted by column; a number header is its text",
        "<row>" + InlineCell("B1", "Second") +
            R"(<c r="A1"><v>2024</v></c></row><row><c r="B2"><v>5</v></c></row>)",
@@ -482,8 +502,7 @@ TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
        {"Data Validation Tests", "Values", "Expected Valid", "List Values", "Date Start", "36161"},
        34},
       {"poi-InlineString.xlsx", {}, 0, no_rows},
-      // Its second header sits in column C, so data in column C is dropped.
-      {"poi-SimpleStrict.xlsx", {"test", "1"}, 1},
+      {"poi-SimpleStrict.xlsx", {"test", "1"}, 5},
       {"sheetjs-1900.xlsx", {"1", "1_2", "1900-01-01", "1900-01-01_2"}, 4},
       {"sheetjs-1904.xlsx", {"1", "1_2", "1904-01-02", "1904-01-02_2"}, 4},
       {"sheetjs-minimal_112.xlsx", {"Sheet", "JS"}, 2},
