@@ -87,6 +87,17 @@ void AppendDataCell(std::string& out, const TableCellValue& value, std::string_v
   }
 }
 
+// Appends the opening `row` tag and returns the row number's text, written
+// into `buffer`, for the cell references.
+std::string_view AppendRowStart(std::string& out, std::uint32_t row_number, char (&buffer)[16]) {
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, row_number);
+  const std::string_view row_text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  out += "<row r=\"";
+  out += row_text;
+  out += "\">";
+  return row_text;
+}
+
 }  // namespace
 
 std::string GetColumnName(std::int32_t column_index) {
@@ -157,11 +168,7 @@ WorksheetRows::WorksheetRows(const std::vector<std::string>& headers,
 
 void WorksheetRows::CreateHeaderRow(std::string& out, std::uint32_t row_number) const {
   char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, row_number);
-  const std::string_view row_text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  out += "<row r=\"";
-  out += row_text;
-  out += "\">";
+  const std::string_view row_text = AppendRowStart(out, row_number, buffer);
   for (const Column& column : columns_) {
     out += "<c r=\"";
     out += column.letters;
@@ -177,11 +184,7 @@ void WorksheetRows::CreateDataRow(std::string& out, const TableRow& row,
                                   std::uint32_t row_number) const {
   static const TableCellValue kBlank;
   char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, row_number);
-  const std::string_view row_text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  out += "<row r=\"";
-  out += row_text;
-  out += "\">";
+  const std::string_view row_text = AppendRowStart(out, row_number, buffer);
   for (const Column& column : columns_) {
     const bool present = column.position && *column.position < row.size();
     AppendDataCell(out, present ? row[*column.position] : kBlank, column.letters, row_text,
