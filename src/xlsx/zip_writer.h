@@ -22,8 +22,10 @@ class ZipWriter {
   using Sink = std::function<void(std::string_view bytes)>;
 
   struct Options {
-    /// zlib compression level, 0 (stored in deflate blocks) to 9.
-    int compression_level = 6;
+    /// zlib compression level, 0 (stored in deflate blocks) to 9. Level 3
+    /// writes a million-row sheet in less than half the time of level 6 for a
+    /// file about 15 % larger: compression dominates the run time.
+    int compression_level = 3;
     /// Writes every entry and the end records in Zip64 form even when the
     /// classic fields would do. Readers accept both; tests use it to check the
     /// Zip64 layout without writing gigabytes.
