@@ -53,7 +53,7 @@ class StylesHandler : public XmlHandler {
     if (depth_ != 3 || !main) return;
     if (section_ == Section::kNumFmts && name.local == "numFmt") {
       const std::int64_t id = ParseIdOrZero(attributes.Get("numFmtId"));
-      custom_.emplace(id, IsDateFormatCode(attributes.Get("formatCode").value_or("")));
+      custom_.emplace(id, GetFormatCodeKind(attributes.Get("formatCode").value_or("")));
     } else if (section_ == Section::kCellXfs && name.local == "xf") {
       format_ids_.push_back(ParseIdOrZero(attributes.Get("numFmtId")));
     }
@@ -63,15 +63,15 @@ class StylesHandler : public XmlHandler {
   }
   void Text(std::string_view) override {}
 
-  std::vector<bool> DateFlags() const {
-    std::vector<bool> flags;
-    flags.reserve(format_ids_.size());
+  std::vector<NumberFormatKind> Kinds() const {
+    std::vector<NumberFormatKind> kinds;
+    kinds.reserve(format_ids_.size());
     for (std::int64_t id : format_ids_) {
       // A custom definition of an id takes precedence over the built-in one.
       const auto custom = custom_.find(id);
-      flags.push_back(custom != custom_.end() ? custom->second : IsBuiltInDateFormatId(id));
+      kinds.push_back(custom != custom_.end() ? custom->second : GetBuiltInFormatKind(id));
     }
-    return flags;
+    return kinds;
   }
 
  private:
@@ -79,7 +79,7 @@ class StylesHandler : public XmlHandler {
   int depth_ = 0;
   Section section_ = Section::kOther;
   bool seen_cell_xfs_ = false;
-  std::unordered_map<std::int64_t, bool> custom_;
+  std::unordered_map<std::int64_t, NumberFormatKind> custom_;
   std::vector<std::int64_t> format_ids_;
 };
 
@@ -90,25 +90,47 @@ bool IsBuiltInDateFormatId(std::int64_t id) {
          (id >= 50 && id <= 58);
 }
 
+NumberFormatKind GetBuiltInFormatKind(std::int64_t id) {
+  if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return NumberFormatKind::kTime;
+  return IsBuiltInDateFormatId(id) ? NumberFormatKind::kDate : NumberFormatKind::kNumber;
+}
+
 bool IsDateFormatCode(std::string_view code) {
+  return GetFormatCodeKind(code) != NumberFormatKind::kNumber;
+}
+
+NumberFormatKind GetFormatCodeKind(std::string_view code) {
+  bool has_date = false;  // y or d.
+  bool has_time = false;  // h, s or an elapsed-time section.
+  bool has_minute_or_month = false;
+  // An unclosed quote or bracket ends the scan: what follows it is literal.
   for (std::size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
     if (c == '"') {
       const std::size_t end = code.find('"', i + 1);
-      if (end == std::string_view::npos) return false;
+      if (end == std::string_view::npos) break;
       i = end;
     } else if (c == '\\' || c == '_' || c == '*') {
       ++i;
     } else if (c == '[') {
       const std::size_t end = code.find(']', i + 1);
-      if (end == std::string_view::npos) return false;
-      if (IsElapsedTimeSection(code.substr(i + 1, end - i - 1))) return true;
+      if (end == std::string_view::npos) break;
+      if (IsElapsedTimeSection(code.substr(i + 1, end - i - 1))) has_time = true;
       i = end;
     } else if (IsDateToken(c)) {
-      return true;
+      const char lower = ToLowerAscii(c);
+      if (lower == 'y' || lower == 'd') {
+        has_date = true;
+      } else if (lower == 'h' || lower == 's') {
+        has_time = true;
+      } else {
+        has_minute_or_month = true;
+      }
     }
   }
-  return false;
+  if (has_date) return NumberFormatKind::kDate;
+  if (has_time) return NumberFormatKind::kTime;
+  return has_minute_or_month ? NumberFormatKind::kDate : NumberFormatKind::kNumber;
 }
 
 CellFormatTable CellFormatTable::Read(ZipArchive& archive, const std::string& entry) {
@@ -117,13 +139,19 @@ CellFormatTable CellFormatTable::Read(ZipArchive& archive, const std::string& en
   archive.StreamEntry(entry, [&parser](std::string_view chunk) { parser.Feed(chunk); });
   parser.Finish();
   CellFormatTable table;
-  table.is_date_ = handler.DateFlags();
+  table.kinds_ = handler.Kinds();
   return table;
 }
 
 std::optional<bool> CellFormatTable::IsDateFormat(std::int64_t index) const {
-  if (index < 0 || static_cast<std::uint64_t>(index) >= is_date_.size()) return std::nullopt;
-  return is_date_[static_cast<std::size_t>(index)];
+  const std::optional<NumberFormatKind> kind = GetKind(index);
+  if (!kind) return std::nullopt;
+  return *kind != NumberFormatKind::kNumber;
+}
+
+std::optional<NumberFormatKind> CellFormatTable::GetKind(std::int64_t index) const {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= kinds_.size()) return std::nullopt;
+  return kinds_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace tabloom

@@ -6,33 +6,42 @@ namespace tabloom {
 namespace {
 
 TEST(CellFormatTableTest, TellsDateFormatCodes) {
+  constexpr NumberFormatKind kNumber = NumberFormatKind::kNumber;
+  constexpr NumberFormatKind kDate = NumberFormatKind::kDate;
+  constexpr NumberFormatKind kTime = NumberFormatKind::kTime;
   struct Case {
     std::string_view code;
-    bool is_date;
+    NumberFormatKind kind;
   };
   const Case cases[] = {
-      {"yyyy-mm-dd", true},
-      {"DD/MM/YYYY", true},
-      {"h:mm AM/PM", true},
-      {"[$-F800]dddd, mmmm dd, yyyy", true},  // A locale section, then date tokens.
-      {"[h]:mm:ss", true},                    // Elapsed time.
-      {"[ss]", true},
-      {"yyyy\\-mm\\-dd", true},
-      {"General", false},
-      {"0.00", false},
-      {"#,##0.00 \"days\"", false},  // Letters in quotes are literal text.
-      {"0\\d", false},               // An escaped letter is literal.
-      {"[Red]0.00;[Blue]-0.00", false},
-      {"[$USD-409]#,##0", false},
-      {"0_m", false},  // "_" pads by the width of the next character.
-      {"*s0", false},  // "*" repeats the next character.
-      {"0.0E+00", false},
-      {"@", false},
-      {"\"unclosed", false},
+      {"yyyy-mm-dd", kDate},
+      {"DD/MM/YYYY", kDate},
+      {"h:mm AM/PM", kTime},
+      {"[$-F800]dddd, mmmm dd, yyyy", kDate},  // A locale section, then date tokens.
+      {"[h]:mm:ss", kTime},                    // Elapsed time.
+      {"[ss]", kTime},
+      {"yyyy\\-mm\\-dd", kDate},
+      {"yyyy-mm-dd hh:mm:ss", kDate},  // A date with a time of day.
+      {"mm:ss", kTime},                // m beside s is minutes.
+      {"mmm", kDate},                  // m alone is the month.
+      {"[$-F400]h:mm:ss AM/PM", kTime},
+      {"yy\"unclosed", kDate},  // Tokens before an unclosed quote count.
+      {"General", kNumber},
+      {"0.00", kNumber},
+      {"#,##0.00 \"days\"", kNumber},  // Letters in quotes are literal text.
+      {"0\\d", kNumber},               // An escaped letter is literal.
+      {"[Red]0.00;[Blue]-0.00", kNumber},
+      {"[$USD-409]#,##0", kNumber},
+      {"0_m", kNumber},  // "_" pads by the width of the next character.
+      {"*s0", kNumber},  // "*" repeats the next character.
+      {"0.0E+00", kNumber},
+      {"@", kNumber},
+      {"\"unclosed", kNumber},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(IsDateFormatCode(c.code), c.is_date);
+    EXPECT_EQ(GetFormatCodeKind(c.code), c.kind);
+    EXPECT_EQ(IsDateFormatCode(c.code), c.kind != kNumber);
   }
 }
 
@@ -41,6 +50,11 @@ TEST(CellFormatTableTest, TellsBuiltInDateFormats) {
     const bool expected = (id >= 14 && id <= 22) || (id >= 27 && id <= 36) ||
                           (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
     EXPECT_EQ(IsBuiltInDateFormatId(id), expected) << id;
+    const bool time = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
+    EXPECT_EQ(GetBuiltInFormatKind(id), time       ? NumberFormatKind::kTime
+                                        : expected ? NumberFormatKind::kDate
+                                                   : NumberFormatKind::kNumber)
+        << id;
   }
 }
 

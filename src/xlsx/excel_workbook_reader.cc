@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -210,20 +211,75 @@ std::optional<DateTime> TryParseIsoDate(std::string_view text) {
   return DateTime::FromParts(year, month, day, hour, minute, second).AddTicks(fraction_ticks);
 }
 
+// What the cell's format shows numbers as: none without a styles part, or
+// when the style index names no cell format. A cell without a style index
+// has cell format 0.
+std::optional<NumberFormatKind> GetFormatKind(const CellData& cell, const CellContext& context) {
+  if (context.cell_formats == nullptr) return std::nullopt;
+  std::int64_t index = 0;
+  if (cell.style && !TryParseInt64(*cell.style, index)) return std::nullopt;
+  return context.cell_formats->GetKind(index);
+}
+
 // Whether a number cell holds a date serial. With a styles part, the cell's
 // number format decides; without one (or when the style index names no cell
 // format) a range rule guesses: styled cells from 1 to 60000 and unstyled
 // ones from 30000 (1982-02-18) to 60000 (2064-04-08).
 bool IsDateSerial(const CellData& cell, double x, const CellContext& context) {
-  if (context.cell_formats != nullptr) {
-    std::int64_t index = 0;
-    if (!cell.style || TryParseInt64(*cell.style, index)) {
-      if (const std::optional<bool> is_date = context.cell_formats->IsDateFormat(index))
-        return *is_date;
-    }
-  }
+  if (const std::optional<NumberFormatKind> kind = GetFormatKind(cell, context))
+    return *kind != NumberFormatKind::kNumber;
   // IsLikelyExcelDateSerial.
   return x >= 1 && x <= 60000 && (cell.style.has_value() || x >= 30000);
+}
+
+// Cells whose text is read by the number rules: no type, "n", or a type the
+// reader does not know.
+bool IsNumberCell(const CellData& cell) {
+  return !(TypeIs(cell, "b") || TypeIs(cell, "s") || TypeIs(cell, "str") ||
+           TypeIs(cell, "inlineStr") || TypeIs(cell, "e") || TypeIs(cell, "d"));
+}
+
+// A date as a header shows it: yyyy-MM-dd, with " HH:mm:ss" when the time of
+// day is not midnight, or HH:mm:ss alone for a time of day. Seconds are
+// rounded to the nearest whole one, as spreadsheet programs display them.
+std::string FormatHeaderDate(DateTime date, bool time_only) {
+  const std::int64_t remainder = date.Ticks() % DateTime::kTicksPerSecond;
+  std::int64_t delta = -remainder;
+  if (remainder >= DateTime::kTicksPerSecond / 2 &&
+      date.Ticks() - remainder <= DateTime::kMaxTicks - DateTime::kTicksPerSecond) {
+    delta += DateTime::kTicksPerSecond;
+  }
+  date = DateTime(date.Ticks() + delta);
+  char buffer[80];  // Room for any int in every field.
+  if (time_only) {
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", date.Hour(), date.Minute(),
+                  date.Second());
+  } else if (date.TicksOfDay() == 0) {
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.Year(), date.Month(), date.Day());
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.Year(), date.Month(),
+                  date.Day(), date.Hour(), date.Minute(), date.Second());
+  }
+  return buffer;
+}
+
+// The text of a header cell as a spreadsheet program shows it: a number in a
+// cell whose format shows dates or times is that date or time; any other
+// cell gives its text (a plain number its stored digits, such as 2024).
+// Only the cell format decides; without one a number header stays a number.
+std::string GetHeaderText(const CellData& cell, const CellContext& context) {
+  std::string text = GetCellText(cell, context);
+  if (!IsNumberCell(cell)) return text;
+  const std::optional<NumberFormatKind> kind = GetFormatKind(cell, context);
+  if (!kind || *kind == NumberFormatKind::kNumber) return text;
+  double x = 0;
+  DateTime date;
+  if (!TryParseInvariantDouble(text, x) ||
+      !DateTime::TryFromSerial(context.date1904 ? x + k1904DateOffset : x, date)) {
+    return text;
+  }
+  // A time of day is a serial below 1; a longer duration shows with its day.
+  return FormatHeaderDate(date, *kind == NumberFormatKind::kTime && x >= 0 && x < 1);
 }
 
 TableCellValue ParseTableCellValue(const CellData& cell, const CellContext& context) {
@@ -378,7 +434,7 @@ class WorksheetHandler : public XmlHandler {
                                       : next_position_;
     next_position_ = position + 1;
     if (is_header_row_) {
-      const std::string text = GetCellText(cell_, context_);
+      const std::string text = GetHeaderText(cell_, context_);
       if (IsBlank(text)) return;
       if (header_cells_.size() == kMaxColumns) {
         throw InvalidOperationError("The header row has more than " + std::to_string(kMaxColumns) +

@@ -5,10 +5,13 @@
 // its shared strings and its styles. Elements are matched by namespace and
 // local name, so prefixed names and the strict variant of the format read
 // too. The first `row` element gives the headers (renamed where they repeat
-// without regard to case), each keeping the column it stands in; every later
-// row is a data row in which each header takes the cell of its own column.
-// Cells in columns without a header are left out, and a row whose header
-// columns are all blank is dropped.
+// without regard to case), each keeping the column it stands in. A number in
+// a header cell whose format shows dates or times reads as that date
+// (yyyy-MM-dd, with HH:mm:ss when not midnight, or the time alone for a time
+// of day); other header cells read as their text. Every later row is a data
+// row in which each header takes the cell of its own column. Cells in
+// columns without a header are left out, and a row whose header columns are
+// all blank is dropped.
 //
 // Cell typing: booleans (1/0 or the words), shared and inline strings (plain
 // text and rich-text runs; phonetic runs are left out, as spreadsheet

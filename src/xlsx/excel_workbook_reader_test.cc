@@ -226,14 +226,17 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
        {{Int(2)}}},
       {"a cell without a reference sits after the row's previous cell",
        R"(<row><c t="inlineStr"><is><t>Id</t></is></c><c t="inlineStr"><is><t>Name</t></is></c>)" +
-           InlineCell("C1", "Note") + R"(<c t="inlineStr"><is><t>Extra</t></is></c></row>)"
+           InlineCell("C1", "Note") +
+           R"(<c t="inlineStr"><is><t>Extra</t></is></c></row>)"
            R"(<row><c><v>1</v></c><c r="C2"><v>3</v></c><c><v>4</v></c></row>)"
            // An empty reference counts as none.
            R"(<row><c r="B3"><v>5</v></c><c r=""><v>6</v></c></row>)"
            // Each row starts again at column A.
            R"(<row><c><v>7</v></c></row>)",
        {"Id", "Name", "Note", "Extra"},
-       {{Int(1), kEmpty, Int(3), Int(4)}, {kEmpty, Int(5), Int(6), kEmpty}, {Int(7), kEmpty, kEmpty, kEmpty}}},
+       {{Int(1), kEmpty, Int(3), Int(4)},
+        {kEmpty, Int(5), Int(6), kEmpty},
+        {Int(7), kEmpty, kEmpty, kEmpty}}},
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,6 +246,51 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
         ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
     EXPECT_EQ(table.headers, c.headers);
     EXPECT_EQ(table.rows, c.rows);
+  }
+}
+
+TEST(ExcelWorkbookReaderTest, ShowsNumbersInDateFormattedHeaderCellsAsDates) {
+  const std::string styles =
+      R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="yyyy-mm-dd hh:mm"/>)"
+      R"(<numFmt numFmtId="165" formatCode="#,##0.00"/></numFmts>)"
+      R"(<cellXfs count="6"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/>)"
+      R"(<xf numFmtId="21"/><xf numFmtId="165"/><xf numFmtId="46"/></cellXfs>)";
+  struct Case {
+    const char* what;
+    std::string cell;  // The XML of cell A1.
+    std::string header;
+    bool with_styles = true;
+    std::string workbook_properties = {};
+  };
+  const std::vector<Case> cases = {
+      {"date format", R"(<c r="A1" s="1" t="n"><v>44197</v></c>)", "2021-01-01"},
+      {"date format with a time of day", R"(<c r="A1" s="2"><v>44197.5</v></c>)",
+       "2021-01-01 12:00:00"},
+      {"seconds rounded into the next day", R"(<c r="A1" s="2"><v>44197.99999999</v></c>)",
+       "2021-01-02"},
+      {"time format below one day", R"(<c r="A1" s="3"><v>0.75</v></c>)", "18:00:00"},
+      {"seconds rounded to the nearest", R"(<c r="A1" s="3"><v>0.50001</v></c>)", "12:00:01"},
+      {"elapsed time of more than a day shows its day", R"(<c r="A1" s="5"><v>1.5</v></c>)",
+       "1899-12-31 12:00:00"},
+      {"1904 date system", R"(<c r="A1" s="1"><v>1</v></c>)", "1904-01-02", true,
+       R"(<workbookPr date1904="1"/>)"},
+      {"number format keeps the stored text", R"(<c r="A1" s="4"><v>2024</v></c>)", "2024"},
+      {"general format keeps the stored text", R"(<c r="A1"><v>2024</v></c>)", "2024"},
+      {"style index naming no format", R"(<c r="A1" s="99"><v>44197</v></c>)", "44197"},
+      {"string cell in a date format", R"(<c r="A1" s="1" t="str"><v>44197</v></c>)", "44197"},
+      {"text that is no number", R"(<c r="A1" s="1"><v>soon</v></c>)", "soon"},
+      // Without a styles part nothing says the cell shows a date.
+      {"no styles part", R"(<c r="A1" s="1"><v>44197</v></c>)", "44197", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkbookSpec spec;
+    if (c.with_styles) spec.styles = styles;
+    spec.workbook_properties = c.workbook_properties;
+    spec.sheet_data = "<row>" + c.cell + R"(</row><row><c r="A2"><v>1</v></c></row>)";
+    const ExcelTableData table =
+        ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
+    EXPECT_EQ(table.headers, std::vector<std::string>{c.header});
   }
 }
 
@@ -479,9 +527,9 @@ TEST(ExcelWorkbookReaderTest, ReadsFromABufferAsFromAFile) {
 }
 
 // Workbooks from other producers, kept outside the project. The first `row`
-// element is the header row and blank rows are dropped, so headers and row
-// counts differ from what a spreadsheet program shows where those rules bite
-// (numbers in header cells show as their stored text).
+// element is the header row, blank header cells and blank rows are dropped
+// and repeated headers renamed, so headers and row counts differ from what a
+// spreadsheet program shows where those rules bite.
 TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
   const std::filesystem::path folder =
       std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
@@ -495,16 +543,19 @@ TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
   const char* const no_rows =
       "No data rows were found below the header row. Add at least one sample row.";
   const std::vector<Case> cases = {
-      {"calamine-date.xlsx", {"44197", "15"}, 2},
+      {"calamine-date.xlsx", {"2021-01-01", "15"}, 2},
       {"calamine-date_iso.xlsx", {"2021-01-01"}, 5},
       {"calamine-table_with_absolute_paths.xlsx", {"Item", "Name"}, 4},
       {"poi-DataValidationEvaluations.xlsx",
-       {"Data Validation Tests", "Values", "Expected Valid", "List Values", "Date Start", "36161"},
+       {"Data Validation Tests", "Values", "Expected Valid", "List Values", "Date Start",
+        "1999-01-01"},
        34},
       {"poi-InlineString.xlsx", {}, 0, no_rows},
       {"poi-SimpleStrict.xlsx", {"test", "1"}, 5},
-      {"sheetjs-1900.xlsx", {"1", "1_2", "1900-01-01", "1900-01-01_2"}, 4},
-      {"sheetjs-1904.xlsx", {"1", "1_2", "1904-01-02", "1904-01-02_2"}, 4},
+      // Serial 1 is 1899-12-31: serials count from 1899-12-30 without the
+      // 1900 leap day that never was. C1 is a text formula result.
+      {"sheetjs-1900.xlsx", {"1", "1899-12-31", "1900-01-01", "1900-01-01_2"}, 4},
+      {"sheetjs-1904.xlsx", {"1", "1904-01-02", "1904-01-02_2", "1904-01-02_3"}, 4},
       {"sheetjs-minimal_112.xlsx", {"Sheet", "JS"}, 2},
       {"sheetjs-phonetic_text.xlsx", {"漢字"}, 1},
       {"sheetjs-write.xlsx", {"1", "2", "3"}, 3},

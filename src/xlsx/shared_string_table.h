@@ -19,7 +19,8 @@ class SharedStringTable {
   /// text is all the text of its leaf elements in document order (plain
   /// text and every rich-text run), with `_xHHHH_` escapes decoded. Phonetic
   /// runs (`rPh`) and phonetic settings (`phoneticPr`) are reading aids that
-  /// spreadsheet programs do not show in the cell, so their text is left out. Throws `InvalidOperationError` when the part cannot be read or
+  /// spreadsheet programs do not show in the cell, so their text is left
+  /// out. Throws `InvalidOperationError` when the part cannot be read or
   /// parsed, or an item holds more than `SpreadsheetMl::kMaxCellTextBytes`.
   static SharedStringTable Read(ZipArchive& archive, const std::string& entry);
 
