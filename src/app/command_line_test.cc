@@ -159,10 +159,27 @@ TEST_F(CommandLineTest, OutputPath) {
 
 TEST_F(CommandLineTest, RandomArgumentListsNeverBreakTheWalk) {
   std::mt19937 random(12345);
-  const std::vector<std::string> words = {
-      "-r", "--rows", "-o", "--output", "--sheet", "--seed", "--name-style", "--realistic-names",
-      "-h", "--help", "", " ", "0", "-1", "99999999999999999999", "2147483647", "mock", "real",
-      "x.xlsx", "\xff\xfe", std::string("a\0b", 3)};
+  const std::vector<std::string> words = {"-r",
+                                          "--rows",
+                                          "-o",
+                                          "--output",
+                                          "--sheet",
+                                          "--seed",
+                                          "--name-style",
+                                          "--realistic-names",
+                                          "-h",
+                                          "--help",
+                                          "",
+                                          " ",
+                                          "0",
+                                          "-1",
+                                          "99999999999999999999",
+                                          "2147483647",
+                                          "mock",
+                                          "real",
+                                          "x.xlsx",
+                                          "\xff\xfe",
+                                          std::string("a\0b", 3)};
   for (int iteration = 0; iteration < 2000; ++iteration) {
     std::vector<std::string> args = {"sample.xlsx"};
     const int count = static_cast<int>(random() % 8);

@@ -11,9 +11,9 @@ TEST(NameStyleParserTest, AcceptsTheFourWordsInAnyAsciiCase) {
     NameStyle expected;
   };
   const Case cases[] = {
-      {"mock", NameStyle::Mock},       {"MOCK", NameStyle::Mock},
-      {"test", NameStyle::Mock},       {"Realistic", NameStyle::Realistic},
-      {"REAL", NameStyle::Realistic},  {"real", NameStyle::Realistic},
+      {"mock", NameStyle::Mock},      {"MOCK", NameStyle::Mock},
+      {"test", NameStyle::Mock},      {"Realistic", NameStyle::Realistic},
+      {"REAL", NameStyle::Realistic}, {"real", NameStyle::Realistic},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -47,7 +47,8 @@ void RunPipeline(const RunSettings& settings, Console& console) {
   }
 
   std::vector<ColumnProfile> profiles = BuildProfiles(table);
-  console.WriteLine("  Name style: " + std::string(NameStyleParser::StyleName(settings.name_style)));
+  console.WriteLine("  Name style: " +
+                    std::string(NameStyleParser::StyleName(settings.name_style)));
 
   SyntheticRowGenerator generator(profiles, settings.seed, settings.name_style);
   const std::unique_ptr<RowSource> rows = generator.GenerateRows(settings.row_count);
@@ -96,14 +97,9 @@ int Main(const std::vector<std::string>& args, Console& console) {
   console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   const CommandLine command_line = ParseCommandLine(args);
   switch (command_line.action) {
-    case CommandLineAction::ShowUsage:
-      PrintUsage(console);
-      return 0;
-    case CommandLineAction::Fail:
-      console.WriteErrorLine("Error: " + command_line.error);
-      return 1;
-    case CommandLineAction::Run:
-      break;
+    case CommandLineAction::ShowUsage: PrintUsage(console); return 0;
+    case CommandLineAction::Fail: console.WriteErrorLine("Error: " + command_line.error); return 1;
+    case CommandLineAction::Run: break;
   }
 
   try {

@@ -243,8 +243,8 @@ TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
     EXPECT_LE(AsNumber(row[4]), 2100.0);
     ASSERT_NE(row[5].IfDate(), nullptr);
     EXPECT_EQ(row[5].IfDate()->Year(), 2023);
-    EXPECT_THAT(*row[6].IfText(), testing::AnyOf("Active", "Inactive", "Pending", "Closed",
-                                                 "On Hold"));
+    EXPECT_THAT(*row[6].IfText(),
+                testing::AnyOf("Active", "Inactive", "Pending", "Closed", "On Hold"));
   }
 }
 
@@ -288,7 +288,8 @@ TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
   }
 
   WriteSample(directory_ / "three.xlsx", "S", {"Code"},
-              {{TableCellValue::FromText("a")}, {TableCellValue::FromText("b")},
+              {{TableCellValue::FromText("a")},
+               {TableCellValue::FromText("b")},
                {TableCellValue::FromText("c")}});
   EXPECT_THAT(Run({"three.xlsx"}).out, testing::Not(HasSubstr("Note:")));
 }
