@@ -10,7 +10,7 @@
 set -euo pipefail
 
 build_packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config git clang-format
   zlib1g-dev     # deflate/inflate of package entries
   libzip-dev     # ZIP container reading
   libexpat1-dev  # streaming XML parser for the reader
