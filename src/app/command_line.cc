@@ -87,7 +87,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
 
 std::string AbsoluteDirectoryOf(const std::string& path) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(fs::path(path), error);
+  const fs::path absolute = fs::absolute(fs::path(path), error).lexically_normal();
   std::string directory = error ? std::string() : absolute.parent_path().string();
   if (directory.empty()) directory = fs::current_path(error).string();
   return directory;

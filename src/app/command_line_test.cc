@@ -155,6 +155,10 @@ TEST_F(CommandLineTest, OutputPath) {
   std::ofstream("in/s.xlsx") << "x";
   EXPECT_EQ(Parse({"in/s.xlsx"}).settings.output_path,
             (fs::current_path() / "in" / "synthesized_data.xlsx").string());
+  // The directory is normalised, as a user would write it.
+  EXPECT_EQ(Parse({"./in/../in/s.xlsx"}).settings.output_path,
+            (fs::current_path() / "in" / "synthesized_data.xlsx").string());
+  EXPECT_EQ(Parse({"./sample.xlsx"}).settings.output_path, beside_input);
 }
 
 TEST_F(CommandLineTest, RandomArgumentListsNeverBreakTheWalk) {
