@@ -167,13 +167,16 @@ ColumnProfile InferFromValues(const std::string& column_name,
     });
   }
 
+  // A held NaN or infinity (a cell such as 1e400 overflows to infinity) is no
+  // sample value: as a range bound it would make every generated number NaN
+  // or infinite. Such cells count like cells of another kind.
   std::vector<double> numbers;
   for (const TableCellValue& cell : present) {
     if (cell.Kind() != TableCellKind::Number) continue;
     double x = std::numeric_limits<double>::quiet_NaN();
     if (const std::int64_t* integer = cell.IfInteger()) x = static_cast<double>(*integer);
     if (const double* real = cell.IfDouble()) x = *real;
-    if (!std::isnan(x)) numbers.push_back(x);
+    if (std::isfinite(x)) numbers.push_back(x);
   }
   // At least one number remains whenever the share holds, since n >= 1.
   if (IsNinetyPercent(numbers.size(), n)) return InferNumberColumn(column_name, std::move(numbers));
@@ -265,13 +268,17 @@ std::vector<double> ExtractNumbers(std::span<const TableCellValue> cells) {
   std::vector<double> numbers;
   for (const TableCellValue& cell : cells) {
     if (cell.IsBlank()) continue;
+    double x = 0;
     if (const std::int64_t* integer = cell.IfInteger()) {
-      numbers.push_back(static_cast<double>(*integer));
+      x = static_cast<double>(*integer);
     } else if (const double* real = cell.IfDouble()) {
-      numbers.push_back(*real);
-    } else if (double parsed = 0; TryParseInvariantDouble(TextOf(cell), parsed)) {
-      numbers.push_back(parsed);
+      x = *real;
+    } else if (!TryParseInvariantDouble(TextOf(cell), x)) {
+      continue;
     }
+    // NaN, and the infinities that held values or texts beyond the double
+    // range ("1e400") give, would turn a money range into NaN or infinity.
+    if (std::isfinite(x)) numbers.push_back(x);
   }
   return numbers;
 }

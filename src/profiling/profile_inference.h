@@ -36,7 +36,8 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table);
 ///     else `Text`;
 ///   dates >= 90 %: `DateTime` over the date cells' range;
 ///   numbers >= 90 %: all whole gives `SequentialInteger` (distinct, gapless,
-///     at least two) or `Integer`, else `Decimal`;
+///     at least two) or `Integer`, else `Decimal`; held NaN and infinities
+///     are not counted as numbers;
 ///   otherwise `Text` with every present cell's text.
 /// Every profile but an id profile then goes through `ApplyHeaderHints`.
 /// Throws as `BuildProfiles`.
@@ -60,7 +61,8 @@ std::vector<std::int64_t> ExtractIntegers(std::span<const TableCellValue> cells)
 
 /// The number each present cell stands for, in order: held integers and
 /// doubles, and texts in the invariant real-number form ("1.5e3"; not
-/// "1,500" or "$12"). Cells that give none are left out. Never throws.
+/// "1,500" or "$12"). Cells that give none are left out, and so are NaN and
+/// the infinities (held, or read from a text such as "1e400"). Never throws.
 std::vector<double> ExtractNumbers(std::span<const TableCellValue> cells);
 
 /// The date each present cell stands for, in order: held date-times, and

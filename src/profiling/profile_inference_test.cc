@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -190,6 +191,33 @@ TEST_F(ProfileInferenceTest, SequencesAtTheEdgesOfTheIntegerRange) {
   EXPECT_EQ(huge.IntegerMax(), kMax);
 }
 
+// Held NaN and infinities count like cells of another kind: they neither
+// reach the 90 % share nor become a bound of the range.
+TEST_F(ProfileInferenceTest, NonFiniteNumbersAreNoSampleValues) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<TableCellValue> cells;
+    ColumnDataKind kind;
+    double min, max;
+  };
+  std::vector<TableCellValue> nine_and_infinity = {Real(kInfinity)};
+  for (int i = 1; i <= 9; ++i) nine_and_infinity.push_back(Real(i + 0.5));
+  const Case cases[] = {
+      {"nine fractions and an infinity", nine_and_infinity, ColumnDataKind::Decimal, 1.5, 9.5},
+      {"a fraction and minus infinity", {Real(-kInfinity), Real(2.5)}, ColumnDataKind::Text, 0, 0},
+      {"only infinities", {Real(kInfinity), Real(kInfinity)}, ColumnDataKind::Text, 0, 0},
+      {"only NaN", {Real(std::nan(""))}, ColumnDataKind::Text, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ColumnProfile profile = BuildColumnProfile(kPlainHeader, c.cells);
+    EXPECT_EQ(profile.Kind(), c.kind);
+    EXPECT_EQ(profile.DecimalMin(), c.min);
+    EXPECT_EQ(profile.DecimalMax(), c.max);
+  }
+}
+
 TEST_F(ProfileInferenceTest, DateColumnTakesOnlyDateCells) {
   const auto cells = Concat(Repeat(5, Date(2024, 1, 5, 10)),
                             {Date(2023, 3, 1), Date(2024, 2, 7, 23), Date(2023, 12, 1),
@@ -280,6 +308,17 @@ TEST(ExtractNumbersTest, TakesNumbersAndInvariantNumberTexts) {
       Text("$12"), Text("(12)"), Bool(false),   Blank(),         Date(2024, 1, 1),
   };
   EXPECT_THAT(ExtractNumbers(cells), ElementsAre(4.0, 2.5, 1500.0, -0.25));
+}
+
+// Texts beyond the double range parse to infinity, and cells may hold NaN or
+// infinity; none of them is a number a range can be built on.
+TEST(ExtractNumbersTest, LeavesOutNonFiniteValues) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const std::vector<TableCellValue> cells = {
+      Text("1e400"),      Text("-1e400"),  Real(kInfinity), Real(-kInfinity),
+      Real(std::nan("")), Text("1.7e308"), Int(3),
+  };
+  EXPECT_THAT(ExtractNumbers(cells), ElementsAre(1.7e308, 3.0));
 }
 
 TEST(ExtractDatesTest, TakesHeldDatesInOrder) {

@@ -75,6 +75,13 @@ double Round2(double v) {
 
 bool IsFlat(double min, double max) { return std::fabs(max - min) < kFlatNumberRange; }
 
+// v * factor, held at the largest finite double either way: a flat value
+// near the top of the double range must not widen into an infinite bound.
+double ScaleWithinDoubleRange(double v, double factor) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  return std::clamp(v * factor, -kLargest, kLargest);
+}
+
 // `samples`, or the profile's own samples when the column gave none.
 TextList SamplesOr(std::vector<std::string> samples, const ColumnProfile& profile) {
   return samples.empty() ? profile.members().text_samples
@@ -249,7 +256,7 @@ ColumnProfile ExpandFlatNumericRanges(std::string_view column_name, const Column
       m.kind = ColumnDataKind::Currency;
       m.display_format = NumberDisplayFormat::Currency;
       m.decimal_min = Round2(base * 0.5);
-      m.decimal_max = Round2(base * 2.0);
+      m.decimal_max = Round2(ScaleWithinDoubleRange(base, 2.0));
     });
   }
   if (kind == ColumnDataKind::Decimal && flat_decimals) {
@@ -258,7 +265,7 @@ ColumnProfile ExpandFlatNumericRanges(std::string_view column_name, const Column
     const double v = profile.DecimalMax();
     return profile.With([&](Members& m) {
       m.decimal_min = v * 0.5;
-      m.decimal_max = v * 1.5;
+      m.decimal_max = ScaleWithinDoubleRange(v, 1.5);
     });
   }
   if (kind == ColumnDataKind::Integer && profile.IntegerMin() == profile.IntegerMax()) {

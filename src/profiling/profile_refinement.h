@@ -53,6 +53,8 @@ ColumnProfile EnrichStatusCategories(std::string_view column_name, const ColumnP
 ///    `Currency` from round2(b / 2) to round2(b * 2), b = max or 10 when
 ///    max <= 0, round2 rounding to cents with ties to even;
 ///  - `Decimal` with |max - min| < 0.0001: from max * 0.5 to max * 1.5;
+///  - in both, a product beyond the double range stops at the largest
+///    finite double (of its sign) instead of becoming infinite;
 ///  - `Integer` with min = max: max + 100, stopping at the largest 64-bit
 ///    value (so a range at that value stays flat).
 /// Any other profile is returned unchanged.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -132,6 +133,37 @@ TEST_F(ProfileRefinementTest, OverriddenKindsKeepWhatTheValuesGave) {
   EXPECT_THAT(price.Categories(), ElementsAre("a", "b"));
 }
 
+// A money column's range never ends in NaN or infinity, whatever its cells
+// hold: such values are left out, and widening stops at the largest double.
+TEST_F(ProfileRefinementTest, MoneyRangesStayFinite) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<TableCellValue> cells;
+    double min, max;
+  };
+  const Case cases[] = {
+      // No usable amount: the money widening's default range.
+      {"a text beyond the double range", {Text("1e400")}, 5, 20},
+      {"held infinities", {Real(kInfinity), Real(-kInfinity)}, 5, 20},
+      // The other amounts give the range.
+      {"an overflowing text among amounts", {Text("1e400"), Int(5), Real(8.5)}, 5, 8.5},
+      {"NaN among amounts", {Real(std::nan("")), Int(5), Int(9)}, 5, 9},
+      {"NaN after the amounts", {Int(5), Int(9), Real(std::nan(""))}, 5, 9},
+      {"a flat amount near the double limit",
+       {Real(1.5e308)},
+       0.75e308,
+       std::numeric_limits<double>::max()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ColumnProfile profile = BuildColumnProfile("price", c.cells);
+    EXPECT_EQ(profile.Kind(), ColumnDataKind::Currency);
+    EXPECT_EQ(profile.DecimalMin(), c.min);
+    EXPECT_EQ(profile.DecimalMax(), c.max);
+  }
+}
+
 TEST_F(ProfileRefinementTest, DateHeaderTakesTheDatesItFinds) {
   const ColumnProfile hired =
       BuildColumnProfile("hire_date", std::vector{At(2021, 7, 30, 8), Text("n/a"), At(2020, 1, 5)});
@@ -187,6 +219,7 @@ TEST(EnrichStatusCategoriesTest, MergesCaseVariantsAndSumsWeights) {
 
 TEST(ExpandFlatNumericRangesTest, WidensFlatRanges) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr double kLargest = std::numeric_limits<double>::max();
   struct Case {
     const char* name;
     const char* header;
@@ -215,6 +248,14 @@ TEST(ExpandFlatNumericRangesTest, WidensFlatRanges) {
       {"decimal almost flat", "Values", K::Decimal, 2.50001, 2.50002, 0, 0, K::Decimal,
        2.50002 * 0.5, 2.50002 * 1.5, 0},
       {"decimal not flat", "Values", K::Decimal, 1, 2, 0, 0, K::Decimal, 1, 2, 0},
+      // Widening near the top of the double range stops at the largest
+      // finite double instead of overflowing to infinity.
+      {"money near the double limit", "price", K::Currency, 1.5e308, 1.5e308, 0, 0, K::Currency,
+       0.75e308, kLargest, 0},
+      {"decimal near the double limit", "Values", K::Decimal, 1.5e308, 1.5e308, 0, 0, K::Decimal,
+       0.75e308, kLargest, 0},
+      {"decimal near the negative limit", "Values", K::Decimal, -1.5e308, -1.5e308, 0, 0,
+       K::Decimal, -0.75e308, -kLargest, 0},
       {"integer 7", "Values", K::Integer, 0, 0, 7, 7, K::Integer, 0, 0, 107},
       {"integer not flat", "Values", K::Integer, 0, 0, 7, 8, K::Integer, 0, 0, 8},
       // Near the top of the range the widening stops at the largest value.
