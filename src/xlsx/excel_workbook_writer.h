@@ -20,7 +20,9 @@ namespace tabloom::ExcelWorkbookWriter {
 /// Throws `InvalidOperationError` with "Cannot write a workbook without
 /// column headers." or "Column profiles must align with headers." before
 /// anything is created. The package is built in a temporary file beside the
-/// output and moved into place only when complete; a file-system failure
+/// output and moved into place only when complete. A symbolic link at
+/// `output_path` is followed and the file it leads to replaced; an existing
+/// file the user may not write is not replaced. A file-system failure
 /// throws `InvalidOperationError` naming `output_path` ("Could not create /
 /// write / replace the output file '<path>': <reason>."). On any failure,
 /// those of `rows` included (passed on unchanged), the temporary file is

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -263,7 +267,10 @@ TEST_F(ExcelWorkbookWriterTest, FileSystemErrorsNameThePath) {
   std::filesystem::create_directory(scratch_.path() / "taken");
   const std::filesystem::path missing = scratch_.path() / "missing" / "out.xlsx";
   const std::filesystem::path directory = scratch_.path() / "taken";
+  const std::filesystem::path too_long = scratch_.path() / (std::string(251, 'x') + ".xlsx");
   const Case cases[] = {
+      {"file name too long", too_long,
+       "Could not create the output file '" + too_long.string() + "': File name too long."},
       {"missing directory", missing,
        "Could not create the output file '" + missing.string() + "': No such file or directory."},
       {"a directory is in the way", directory,
@@ -278,6 +285,248 @@ TEST_F(ExcelWorkbookWriterTest, FileSystemErrorsNameThePath) {
         },
         ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
     EXPECT_THAT(scratch_.List(), ElementsAre("taken"));
+  }
+}
+
+TEST_F(ExcelWorkbookWriterTest, LongestFileNamesCanBeWritten) {
+  struct Case {
+    const char* name;
+    std::string file_name;
+  };
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  const Case cases[] = {
+      {"255 ASCII bytes", std::string(250, 'x') + ".xlsx"},
+      {"255 bytes of two-byte characters", accented + ".xlsx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = scratch_.path() / c.file_name;
+    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    ExcelWorkbookWriter::Write(path.string(), "S", {"A"}, Profiles({F::General}), rows);
+    EXPECT_THAT(testing::ReadZipEntries(testing::ReadFileBytes(path)), ::testing::SizeIs(6));
+    EXPECT_THAT(scratch_.List(), ElementsAre(c.file_name)) << "no temporary file is left";
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(ExcelWorkbookWriterTest, SymbolicLinkIsFollowedAndKept) {
+  struct Case {
+    const char* name;
+    std::filesystem::path link_target;
+  };
+  std::filesystem::create_directory(scratch_.path() / "data");
+  const std::filesystem::path file = scratch_.path() / "data" / "real.xlsx";
+  const Case cases[] = {
+      {"relative link", "data/real.xlsx"},
+      {"absolute link", file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFileBytes(file, "old content");
+    std::filesystem::create_symlink(c.link_target, OutputPath());
+    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    Write("S", {"A"}, {F::General}, rows);
+    EXPECT_TRUE(std::filesystem::is_symlink(OutputPath()));
+    EXPECT_THAT(testing::ReadZipEntries(testing::ReadFileBytes(file)), ::testing::SizeIs(6));
+    EXPECT_THAT(scratch_.List(), ElementsAre("data", "out.xlsx"));
+    std::filesystem::remove(OutputPath());
+  }
+}
+
+// Lets the calling test act as a user without root's right to write
+// anywhere: as "nobody" when the tests run as root.
+class UnprivilegedScope {
+ public:
+  UnprivilegedScope() {
+    if (geteuid() == 0) dropped_ = seteuid(kNobody) == 0;
+  }
+  ~UnprivilegedScope() {
+    if (dropped_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+  }
+  UnprivilegedScope(const UnprivilegedScope&) = delete;
+  UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+  bool unprivileged() const { return geteuid() != 0; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool dropped_ = false;
+};
+
+TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+  };
+  const std::filesystem::path locked = scratch_.path() / "locked";
+  const std::filesystem::path open = scratch_.path() / "open";
+  std::filesystem::create_directory(locked);
+  std::filesystem::create_directory(open);
+  testing::WriteFileBytes(locked / "out.xlsx", "what the user had");
+  testing::WriteFileBytes(open / "out.xlsx", "what the user had");
+  // The scratch directory and `open` are writable by anyone; `locked` by
+  // nobody, and the file in `open` is read-only.
+  ASSERT_EQ(chmod(scratch_.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  ASSERT_EQ(chmod((open / "out.xlsx").c_str(), 0444), 0);
+  const Case cases[] = {
+      {"read-only directory", locked / "out.xlsx"},
+      {"read-only file", open / "out.xlsx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    {
+      const UnprivilegedScope scope;
+      if (!scope.unprivileged()) GTEST_SKIP() << "cannot give up root";
+      EXPECT_THAT(
+          [&] {
+            ExcelWorkbookWriter::Write(c.path.string(), "S", {"A"}, Profiles({F::General}), rows);
+          },
+          ThrowsMessage<InvalidOperationError>(StrEq("Could not create the output file '" +
+                                                     c.path.string() + "': Permission denied.")));
+    }
+    EXPECT_EQ(testing::ReadFileBytes(c.path), "what the user had");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.path.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+  }
+}
+
+// Every part must be well-formed XML and give the texts back to a reader
+// that decodes `_xHHHH_`, whatever the texts hold: characters XML cannot
+// carry, markup, text that looks like the escapes, and bytes that are not
+// UTF-8 (one U+FFFD per bad byte).
+TEST_F(ExcelWorkbookWriterTest, HostileTextsGiveWellFormedPartsThatReadBack) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::string kBad = "\xEF\xBF\xBD";
+  const auto same = [](const char* name, std::string text) { return Case{name, text, text}; };
+  const Case cases[] = {
+      same("NUL", std::string("a\0b", 3)),
+      same("C0 controls", "\x01\x08\x0B\x0C\x1F"),
+      same("lone CR", "a\rb"),
+      same("CR LF", "a\r\nb"),
+      same("tab and LF", "a\tb\nc"),
+      same("CDATA end", "]]>"),
+      same("markup", "<b>&amp;</b><!-- x -->"),
+      same("processing instruction and CDATA", "<?pi?><![CDATA[y]]>"),
+      same("quotes", "\"double\" 'single'"),
+      same("U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF"),
+      same("literal escapes", "_x0041_ _x005F_ _xd800_"),
+      same("escape-like text before a control", "_xABCD\x01"),
+      same("escape-like text before U+FFFF", "_x0041\xEF\xBF\xBF"),
+      same("character outside the BMP", "\xF0\x9F\x98\x80"),
+      {"invalid bytes",
+       "a\xFF\xFE"
+       "b",
+       "a" + kBad + kBad + "b"},
+      {"overlong NUL", "\xC0\x80", kBad + kBad},
+      {"encoded surrogate", "\xED\xA0\x80", kBad + kBad + kBad},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},
+      {"truncated sequence", "\xE2\x82", kBad + kBad},
+  };
+  std::vector<std::string> headers;
+  TableRow values;
+  for (const Case& c : cases) {
+    headers.push_back(c.text);
+    values.push_back(Text(c.text));
+  }
+  const std::vector<NumberDisplayFormat> formats(headers.size(), F::General);
+
+  for (const Case& sheet : cases) {
+    SCOPED_TRACE(std::string("sheet name: ") + sheet.name);
+    testing::VectorRowSource rows(headers, {values});
+    Write(sheet.text, headers, formats, rows);
+    std::map<std::string, std::unique_ptr<testing::XmlElement>> parts;
+    for (const auto& [name, content] : WrittenParts()) {
+      SCOPED_TRACE(name);
+      parts[name] = testing::ParseXml(content);
+      ASSERT_NE(parts[name], nullptr);
+    }
+
+    const testing::XmlElement& workbook = *parts.at("xl/workbook.xml");
+    ASSERT_THAT(workbook.ChildNames(), ElementsAre("sheets"));
+    ASSERT_THAT(workbook.children[0]->ChildNames(), ElementsAre("sheet"));
+    const testing::XmlElement& sheet_element = *workbook.children[0]->children[0];
+    EXPECT_EQ(sheet_element.attributes.size(), 3u);
+    EXPECT_EQ(testing::DecodeSpreadsheetEscapes(sheet_element.attributes.at("name")),
+              sheet.expected);
+    EXPECT_EQ(sheet_element.attributes.at("sheetId"), "1");
+    // The relationship id leads to the worksheet part.
+    std::string target;
+    for (const auto& relationship : parts.at("xl/_rels/workbook.xml.rels")->children) {
+      if (relationship->attributes.at("Id") == sheet_element.attributes.at("r:id")) {
+        EXPECT_THAT(relationship->attributes.at("Type"), ::testing::EndsWith("/worksheet"));
+        target = "xl/" + relationship->attributes.at("Target");
+      }
+    }
+    ASSERT_TRUE(parts.count(target) == 1) << "r:id leads to '" << target << "'";
+
+    const testing::XmlElement& worksheet = *parts.at(target);
+    ASSERT_THAT(worksheet.ChildNames(), ElementsAre("sheetData"));
+    const testing::XmlElement& sheet_data = *worksheet.children[0];
+    ASSERT_THAT(sheet_data.ChildNames(), ElementsAre("row", "row"));
+    for (std::size_t r = 0; r < 2; ++r) {
+      const testing::XmlElement& row = *sheet_data.children[r];
+      EXPECT_EQ(row.attributes.at("r"), std::to_string(r + 1));
+      ASSERT_EQ(row.children.size(), std::size(cases));
+      for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const testing::XmlElement& cell = *row.children[i];
+        EXPECT_EQ(cell.attributes.at("r"),
+                  std::string(1, static_cast<char>('A' + i)) + std::to_string(r + 1));
+        EXPECT_EQ(cell.attributes.at("t"), "str");
+        EXPECT_EQ(cell.attributes.count("s"), 0u);
+        const testing::XmlElement* v = cell.Only("v");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(testing::DecodeSpreadsheetEscapes(v->text), cases[i].expected);
+      }
+    }
+  }
+}
+
+// The column letters run on past XFD, the last column spreadsheet programs
+// show: references stay bijective base 26 however many headers there are.
+TEST_F(ExcelWorkbookWriterTest, SheetsWiderThanXfdKeepCountingColumns) {
+  constexpr std::size_t kColumns = 16385;
+  std::vector<std::string> headers;
+  TableRow values;
+  for (std::size_t i = 0; i < kColumns; ++i) {
+    headers.push_back("<H" + std::to_string(i) + ">");
+    values.push_back(Int(static_cast<std::int64_t>(i)));
+  }
+  testing::VectorRowSource rows(headers, {values});
+  Write("Wide", headers, std::vector<NumberDisplayFormat>(kColumns, F::Integer), rows);
+  const auto worksheet = testing::ParseXml(WrittenSheet());
+  ASSERT_NE(worksheet, nullptr);
+  const testing::XmlElement* sheet_data = worksheet->Only("sheetData");
+  ASSERT_NE(sheet_data, nullptr);
+  ASSERT_EQ(sheet_data->children.size(), 2u);
+  for (std::size_t r = 0; r < 2; ++r) {
+    const auto& cells = sheet_data->children[r]->children;
+    ASSERT_EQ(cells.size(), kColumns);
+    for (std::size_t i = 0; i < kColumns; ++i) {
+      // Read the letters back as a bijective base-26 number.
+      const std::string& reference = cells[i]->attributes.at("r");
+      std::size_t number = 0;
+      std::size_t pos = 0;
+      for (; pos < reference.size() && reference[pos] >= 'A' && reference[pos] <= 'Z'; ++pos) {
+        number = number * 26 + static_cast<std::size_t>(reference[pos] - 'A' + 1);
+      }
+      ASSERT_EQ(number, i + 1) << reference;
+      ASSERT_EQ(reference.substr(pos), std::to_string(r + 1));
+      ASSERT_EQ(cells[i]->Only("v")->text, r == 0 ? headers[i] : std::to_string(i));
+    }
+    EXPECT_EQ(cells[16383]->attributes.at("r"), "XFD" + std::to_string(r + 1));
+    EXPECT_EQ(cells[16384]->attributes.at("r"), "XFE" + std::to_string(r + 1));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "xlsx/writer_test_support.h"
 
+#include <expat.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,124 @@ std::vector<std::pair<std::string, std::string>> ReadZipEntries(std::string_view
   }
   zip_discard(zip);
   return entries;
+}
+
+std::vector<std::string> XmlElement::ChildNames() const {
+  std::vector<std::string> names;
+  for (const auto& child : children) names.push_back(child->name);
+  return names;
+}
+
+const XmlElement* XmlElement::Only(std::string_view child_name) const {
+  const XmlElement* found = nullptr;
+  for (const auto& child : children) {
+    if (child->name != child_name) continue;
+    if (found != nullptr) {
+      ADD_FAILURE() << "<" << name << "> has more than one <" << child_name << ">";
+      return nullptr;
+    }
+    found = child.get();
+  }
+  if (found == nullptr) ADD_FAILURE() << "<" << name << "> has no <" << child_name << ">";
+  return found;
+}
+
+namespace {
+
+struct XmlTreeBuilder {
+  std::unique_ptr<XmlElement> root;
+  std::vector<XmlElement*> open;
+
+  static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto* builder = static_cast<XmlTreeBuilder*>(data);
+    auto element = std::make_unique<XmlElement>();
+    element->name = name;
+    for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+      element->attributes.emplace(a[0], a[1]);
+    }
+    XmlElement* raw = element.get();
+    if (builder->open.empty()) {
+      builder->root = std::move(element);
+    } else {
+      builder->open.back()->children.push_back(std::move(element));
+    }
+    builder->open.push_back(raw);
+  }
+
+  static void OnEnd(void* data, const XML_Char* /*name*/) {
+    static_cast<XmlTreeBuilder*>(data)->open.pop_back();
+  }
+
+  static void OnText(void* data, const XML_Char* text, int length) {
+    auto* builder = static_cast<XmlTreeBuilder*>(data);
+    if (!builder->open.empty()) {
+      builder->open.back()->text.append(text, static_cast<std::size_t>(length));
+    }
+  }
+};
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<XmlElement> ParseXml(std::string_view xml) {
+  XmlTreeBuilder builder;
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  XML_SetUserData(parser, &builder);
+  XML_SetElementHandler(parser, &XmlTreeBuilder::OnStart, &XmlTreeBuilder::OnEnd);
+  XML_SetCharacterDataHandler(parser, &XmlTreeBuilder::OnText);
+  const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), /*isFinal=*/1) !=
+                      XML_STATUS_ERROR;
+  if (!parsed) {
+    ADD_FAILURE() << "not well-formed XML: " << XML_ErrorString(XML_GetErrorCode(parser))
+                  << " at line " << XML_GetCurrentLineNumber(parser) << ", column "
+                  << XML_GetCurrentColumnNumber(parser);
+  }
+  XML_ParserFree(parser);
+  if (!parsed) return nullptr;
+  return std::move(builder.root);
+}
+
+std::string DecodeSpreadsheetEscapes(std::string_view text) {
+  std::string decoded;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (pos + 7 <= text.size() && text[pos] == '_' && text[pos + 1] == 'x' &&
+        text[pos + 6] == '_') {
+      int value = 0;
+      bool hex = true;
+      for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+        const int digit = HexValue(text[i]);
+        hex = hex && digit >= 0;
+        value = value * 16 + digit;
+      }
+      if (hex) {
+        AppendUtf8(decoded, static_cast<char32_t>(value));
+        pos += 7;
+        continue;
+      }
+    }
+    decoded.push_back(text[pos++]);
+  }
+  return decoded;
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

@@ -4,6 +4,8 @@
 #define TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,29 @@ namespace tabloom::testing {
 /// content) pairs, read with libzip. Fails the current test (and returns what
 /// was read) when libzip rejects the archive or an entry's CRC.
 std::vector<std::pair<std::string, std::string>> ReadZipEntries(std::string_view archive);
+
+/// One element of a parsed XML document: its name as written (prefix
+/// included), its attributes, its child elements and its character data.
+struct XmlElement {
+  std::string name;
+  std::map<std::string, std::string> attributes;
+  std::vector<std::unique_ptr<XmlElement>> children;
+  std::string text;  ///< The element's own character data, children's excluded.
+
+  /// Names of the child elements, in order.
+  std::vector<std::string> ChildNames() const;
+  /// The only child named `child_name`; fails the test and returns nullptr
+  /// when there is none or more than one.
+  const XmlElement* Only(std::string_view child_name) const;
+};
+
+/// Parses `xml` with expat, without namespace processing. Fails the test
+/// and returns nullptr when the document is not well-formed XML.
+std::unique_ptr<XmlElement> ParseXml(std::string_view xml);
+
+/// `text` with every `_xHHHH_` turned into the character it names (as a
+/// spreadsheet program reads cell texts and sheet names).
+std::string DecodeSpreadsheetEscapes(std::string_view text);
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);

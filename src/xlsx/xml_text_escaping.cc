@@ -13,11 +13,22 @@ bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// True when `text` at `pos` reads `_xHHHH_`.
+// True when the character at `text[pos]` is written as `_xHHHH_`: a C0
+// control other than tab, line feed and carriage return, or U+FFFE or U+FFFF.
+bool WrittenAsSpreadsheetEscape(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte < 0x20) return byte != '\t' && byte != '\n' && byte != '\r';
+  return text.substr(pos, 3) == "\xEF\xBF\xBE" || text.substr(pos, 3) == "\xEF\xBF\xBF";
+}
+
+// True when the output for `text` at `pos` would read `_xHHHH_`: either the
+// text holds that sequence itself, or it holds `_xHHHH` just before a
+// character whose own escape supplies the closing "_".
 bool StartsEscapeSequence(std::string_view text, std::size_t pos) {
   return pos + 7 <= text.size() && text[pos] == '_' && text[pos + 1] == 'x' &&
          IsHexDigit(text[pos + 2]) && IsHexDigit(text[pos + 3]) && IsHexDigit(text[pos + 4]) &&
-         IsHexDigit(text[pos + 5]) && text[pos + 6] == '_';
+         IsHexDigit(text[pos + 5]) &&
+         (text[pos + 6] == '_' || WrittenAsSpreadsheetEscape(text, pos + 6));
 }
 
 void AppendSpreadsheetEscape(std::string& out, char32_t code_point) {

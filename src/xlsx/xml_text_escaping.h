@@ -17,7 +17,9 @@ namespace tabloom {
 /// - the other C0 controls except tab and line feed, and U+FFFE and U+FFFF,
 ///   as `_xHHHH_` (four upper-case hex digits);
 /// - an "_" that starts a literal `_xHHHH_` (hex digits of either case) as
-///   "_x005F_", so that a reader does not decode the literal text;
+///   "_x005F_", so that a reader does not decode the literal text; likewise
+///   for `_xHHHH` followed by a character written as `_xHHHH_`, whose
+///   leading "_" would otherwise close the sequence;
 /// - bytes that are not well-formed UTF-8 as U+FFFD, one per bad byte.
 /// Everything else is copied unchanged.
 void AppendEscapedXmlText(std::string& out, std::string_view text);

@@ -34,6 +34,13 @@ TEST(XmlTextEscapingTest, EscapesWhatXmlCannotHoldAndKeepsTheRest) {
       {"underscores that are no escape", "_x00D_ _x000G_ snake_case _ __x0041",
        "_x00D_ _x000G_ snake_case _ __x0041", "_x00D_ _x000G_ snake_case _ __x0041"},
       {"escape at the very end", "a_x0041_", "a_x005F_x0041_", "a_x005F_x0041_"},
+      // The escape of the next character would supply the closing "_".
+      {"escape-like text before a control", "_xABCD\x01", "_x005F_xABCD_x0001_",
+       "_x005F_xABCD_x0001_"},
+      {"escape-like text before U+FFFE", "_x0041\xEF\xBF\xBE", "_x005F_x0041_xFFFE_",
+       "_x005F_x0041_xFFFE_"},
+      {"escape-like text before a character reference", "_x0041\r_x0041\t", "_x0041&#13;_x0041\t",
+       "_x0041&#13;_x0041&#9;"},
       {"non-ASCII kept", "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD",
        "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD",
        "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD"},
