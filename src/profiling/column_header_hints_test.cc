@@ -154,11 +154,15 @@ TEST(ColumnHeaderHintsTest, DateColumn) {
       {"Update", true},
       {"last-date", true},
       {"date of birth date", true},
+      // The wildcard takes blanks too, so a spaced "... date" ends in "date".
+      {"birth date", true},
+      {"join date", true},
       {"dob", true},
       {"DOB", true},
       {"birthday", true},
       {"created", true},
       {"CreatedAt", true},
+      {"createdat", true},
       {"created_at", true},
       {"updated_at", true},
       {"ModifiedAt", true},
@@ -170,6 +174,7 @@ TEST(ColumnHeaderHintsTest, DateColumn) {
       {"created at", false},
       {"dates", false},
       {"DateOfBirth", false},
+      {"DATE_OF_BIRTH", false},
       {"join", false},
       {"", false},
   };
