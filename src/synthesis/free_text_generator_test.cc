@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ TEST(FreeTextGeneratorTest, FixedResults) {
       {{"caf\u00e9 au lait"}, "Notes", 2, "caf\u00e9 2"},  // letters of any script stay
       {{"12345"}, "Code", 123456, "23456"},                // id wider than the code
       {{"1234567890123456"}, "Code", 123456789012345, "456789012345"},  // cut to 12
+      // The most negative id: its digits are those of its magnitude, 2^63.
+      {{"0012"}, "Code", std::numeric_limits<std::int64_t>::min(), "5808"},
+      {{"abc"}, "Code", std::numeric_limits<std::int64_t>::min(), "abc-9223372036854775808"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.samples) + " / " + c.column_name);

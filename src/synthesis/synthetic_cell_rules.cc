@@ -10,12 +10,15 @@
 namespace tabloom::SyntheticCellRules {
 namespace {
 
+// The nearest whole number, halves to the even one. Like IEEE rounding the
+// result keeps the sign of `x`, so -0.3 gives negative zero; floor + 1 alone
+// would turn it into positive zero.
 double RoundHalfToEven(double x) {
   const double floor = std::floor(x);
   const double fraction = x - floor;
-  if (fraction < 0.5) return floor;
-  if (fraction > 0.5) return floor + 1;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+  double nearest = floor + 1;
+  if (fraction < 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) == 0)) nearest = floor;
+  return std::copysign(nearest, x);
 }
 
 std::int64_t NextEmailNumber() {

@@ -112,6 +112,27 @@ TEST(SyntheticCellRulesTest, RoundingGoesHalfToEven) {
   EXPECT_EQ(SyntheticCellRules::RoundToPlaces(infinity, 2), infinity);
 }
 
+// Rounding keeps the sign, as IEEE rounding does: every negative value that
+// rounds to zero gives negative zero, not only negative zero itself.
+TEST(SyntheticCellRulesTest, RoundingToZeroKeepsTheSign) {
+  struct Case {
+    double value;
+    int places;
+    bool negative;
+  };
+  const Case cases[] = {
+      {-0.003, 2, true}, {-0.005, 2, true},  // a half goes to the even neighbour 0
+      {-0.0, 2, true},   {-0.00004, 4, true}, {-0.00005, 4, true},
+      {0.003, 2, false}, {0.0, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " to " << c.places);
+    const double rounded = SyntheticCellRules::RoundToPlaces(c.value, c.places);
+    EXPECT_EQ(rounded, 0.0);
+    EXPECT_EQ(std::signbit(rounded), c.negative);
+  }
+}
+
 TEST(SyntheticCellRulesTest, PathStemAndLocalPart) {
   struct Case {
     const char* text;

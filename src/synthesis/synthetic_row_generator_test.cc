@@ -390,6 +390,101 @@ TEST(SyntheticRowGeneratorTest, RealisticNamesDrawInColumnOrder) {
   }
 }
 
+// Profiles that no sample table gives but a damaged or hand-made one might:
+// each still yields a cell of its kind's type in every row, with no overflow
+// and no read past a list (the sanitizer build checks both).
+TEST(SyntheticRowGeneratorTest, OddProfilesStillGiveCellsOfTheirKind) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
+  const DateTime last_day = DateTime::FromParts(9999, 12, 31);
+  const auto samples = [](std::vector<std::string> texts) {
+    return [texts = std::move(texts)](Members& m) {
+      m.text_samples = ColumnProfile::MakeTextList(texts);
+    };
+  };
+  struct Case {
+    const char* name;
+    ColumnProfile profile;
+    TableCellKind cell_kind;
+  };
+  const Case cases[] = {
+      {"NaN bound",
+       Profile("Ratio", ColumnDataKind::Decimal,
+               [&](Members& m) {
+                 m.decimal_min = kNaN;
+                 m.decimal_max = 3;
+               }),
+       TableCellKind::Number},
+      {"infinite bounds",
+       Profile("Amount", ColumnDataKind::Currency,
+               [&](Members& m) {
+                 m.decimal_min = -kInfinity;
+                 m.decimal_max = kInfinity;
+               }),
+       TableCellKind::Number},
+      {"whole 64-bit range",
+       Profile("Count", ColumnDataKind::Integer,
+               [&](Members& m) {
+                 m.integer_min = kMin64;
+                 m.integer_max = kMax64;
+               }),
+       TableCellKind::Number},
+      {"one value at the top",
+       Profile("Count", ColumnDataKind::Integer,
+               [&](Members& m) {
+                 m.integer_min = kMax64;
+                 m.integer_max = kMax64;
+               }),
+       TableCellKind::Number},
+      {"sequence at the top",
+       Profile("Line", ColumnDataKind::SequentialInteger,
+               [&](Members& m) { m.next_sequential_value = kMax64; }),
+       TableCellKind::Number},
+      {"ids at the top",
+       Profile("Id", ColumnDataKind::SequentialInteger,
+               [&](Members& m) { m.next_sequential_value = kMax64; }),
+       TableCellKind::Number},
+      {"weights beyond 32 bits", Categorical("Plan", {"a", "b"}, {kMax32, kMax32}),
+       TableCellKind::Text},
+      {"fewer weights than categories", Categorical("Plan", {"a", "b", "c"}, {0, 1}),
+       TableCellKind::Text},
+      {"last calendar days",
+       Profile("When", ColumnDataKind::DateTime,
+               [&](Members& m) {
+                 m.date_min = last_day.AddDays(-1);
+                 m.date_max = last_day.AddTicks(DateTime::kTicksPerDay - 1);
+               }),
+       TableCellKind::Date},
+      {"no e-mail samples", Profile("Email", ColumnDataKind::Email), TableCellKind::Text},
+      {"no state samples", Profile("State", ColumnDataKind::UsState), TableCellKind::Text},
+      {"no phone samples", Profile("Phone", ColumnDataKind::Phone), TableCellKind::Text},
+      {"empty phone sample", Profile("Phone", ColumnDataKind::Phone, samples({""})),
+       TableCellKind::Text},
+      {"no address samples", Profile("Address", ColumnDataKind::Address), TableCellKind::Text},
+      {"no text samples or name", Profile("", ColumnDataKind::Text), TableCellKind::Text},
+      {"supplementary characters",
+       Profile("Notes", ColumnDataKind::Text,
+               samples({"\U0001F600", "a\U0001F600 b", "\U0001D7CF\U0001D7D0", "\U0001F600,"})),
+       TableCellKind::Text},
+      {"supplementary phone digits",
+       Profile("Phone", ColumnDataKind::Phone, samples({"\U0001D7CF\U0001D7D0\u0663"})),
+       TableCellKind::Text},
+      {"supplementary e-mail", Profile("Email", ColumnDataKind::Email, samples({"\U0001F600@"})),
+       TableCellKind::Text},
+      {"supplementary address",
+       Profile("Address", ColumnDataKind::Address, samples({"\U0001F600,x"})), TableCellKind::Text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<TableRow> rows = Generate({c.profile}, 50);
+    ASSERT_EQ(rows.size(), 50u);
+    for (const TableRow& row : rows) ASSERT_EQ(row.at(0).Kind(), c.cell_kind);
+  }
+}
+
 std::vector<ColumnProfile> EveryKind() {
   const DateTime day = DateTime::FromParts(2024, 1, 10);
   return {
