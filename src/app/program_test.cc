@@ -124,6 +124,9 @@ TEST_F(ProgramTest, UsageForNoArgumentsAndHelp) {
 }
 
 TEST_F(ProgramTest, EarlyErrorsGoToStandardErrorWithExitCodeOne) {
+  // The workbook is not valid: reaching the reader would give another error,
+  // so these show that option errors stop the run before anything is read.
+  std::ofstream(directory_ / "broken.xlsx") << "not a zip";
   struct Case {
     std::vector<std::string> args;
     const char* err;
@@ -131,24 +134,6 @@ TEST_F(ProgramTest, EarlyErrorsGoToStandardErrorWithExitCodeOne) {
   const Case cases[] = {
       {{"missing.xlsx"}, "Error: Input file not found: 'missing.xlsx'\n"},
       {{"notes.txt"}, "Error: Input must be an .xlsx workbook.\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    const RunResult result = Run(c.args);
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, kBanner);
-    EXPECT_EQ(result.err, c.err);
-  }
-}
-
-TEST_F(ProgramTest, OptionErrorsStopBeforeAnythingIsRead) {
-  // The workbook is not valid: reaching the reader would give another error.
-  std::ofstream(directory_ / "broken.xlsx") << "not a zip";
-  struct Case {
-    std::vector<std::string> args;
-    const char* err;
-  };
-  const Case cases[] = {
       {{"broken.xlsx", "--name-style", "fancy"},
        "Error: --name-style must be 'mock' or 'realistic'.\n"},
       {{"broken.xlsx", "--rows", "5", "--name-style"},
