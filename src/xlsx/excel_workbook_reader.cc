@@ -223,13 +223,23 @@ std::optional<NumberFormatKind> GetFormatKind(const CellData& cell, const CellCo
 
 // Whether a number cell holds a date serial. With a styles part, the cell's
 // number format decides; without one (or when the style index names no cell
-// format) a range rule guesses: styled cells from 1 to 60000 and unstyled
-// ones from 30000 (1982-02-18) to 60000 (2064-04-08).
+// format) a range rule guesses: numbers from 30000 (1982-02-18) to 60000
+// (2064-04-08). A style index that names no format says nothing about the
+// number, so it does not widen the range: ids, counts and amounts of minimal
+// writers that put `s="0"` on every cell stay numbers.
 bool IsDateSerial(const CellData& cell, double x, const CellContext& context) {
   if (const std::optional<NumberFormatKind> kind = GetFormatKind(cell, context))
     return *kind != NumberFormatKind::kNumber;
-  // IsLikelyExcelDateSerial.
-  return x >= 1 && x <= 60000 && (cell.style.has_value() || x >= 30000);
+  return x >= 30000 && x <= 60000;
+}
+
+// The date of serial `x`. Formats that show a time or a duration without a
+// date show the same clock in both date systems, so only serials of date
+// formats (and guessed ones) count from 1904 in a 1904 workbook.
+bool TryFromCellSerial(double x, std::optional<NumberFormatKind> kind, const CellContext& context,
+                       DateTime& date) {
+  const bool from_1904 = context.date1904 && kind != NumberFormatKind::kTime;
+  return DateTime::TryFromSerial(from_1904 ? x + k1904DateOffset : x, date);
 }
 
 // Cells whose text is read by the number rules: no type, "n", or a type the
@@ -274,8 +284,7 @@ std::string GetHeaderText(const CellData& cell, const CellContext& context) {
   if (!kind || *kind == NumberFormatKind::kNumber) return text;
   double x = 0;
   DateTime date;
-  if (!TryParseInvariantDouble(text, x) ||
-      !DateTime::TryFromSerial(context.date1904 ? x + k1904DateOffset : x, date)) {
+  if (!TryParseInvariantDouble(text, x) || !TryFromCellSerial(x, kind, context, date)) {
     return text;
   }
   // A time of day is a serial below 1; a longer duration shows with its day.
@@ -301,7 +310,7 @@ TableCellValue ParseTableCellValue(const CellData& cell, const CellContext& cont
   double x = 0;
   if (TryParseInvariantDouble(text, x)) {
     if (IsDateSerial(cell, x, context) &&
-        DateTime::TryFromSerial(context.date1904 ? x + k1904DateOffset : x, date)) {
+        TryFromCellSerial(x, GetFormatKind(cell, context), context, date)) {
       return TableCellValue::FromDate(date);
     }
     if (CellValueParsing::IsWholeNumber(x) && CellValueParsing::IsInInt64Range(x)) {
@@ -393,6 +402,7 @@ class WorksheetHandler : public XmlHandler {
   ExcelTableData Finish(std::string sheet_name) {
     if (!has_sheet_data_) throw InvalidOperationError("The worksheet has no row data.");
     if (!seen_row_) throw InvalidOperationError("The worksheet is empty.");
+    if (headers_.empty()) throw InvalidOperationError("The first row must contain column headers.");
     if (rows_.empty()) {
       throw InvalidOperationError(
           "No data rows were found below the header row. Add at least one sample row.");
@@ -409,8 +419,11 @@ class WorksheetHandler : public XmlHandler {
     }
   }
 
+  // Rows before the header row that hold no text (a resized or formatted
+  // first row, as spreadsheet programs write above a table that starts
+  // lower down) are skipped: the header row is the first row with a header.
   void StartRow() {
-    is_header_row_ = !seen_row_;
+    is_header_row_ = headers_.empty();
     seen_row_ = true;
     next_position_ = 0;
     if (!is_header_row_) row_.assign(headers_.size(), TableCellValue());
@@ -467,8 +480,6 @@ class WorksheetHandler : public XmlHandler {
       }
       header_cells_.clear();
       headers_ = MakeUniqueHeaders(std::move(names));
-      if (headers_.empty())
-        throw InvalidOperationError("The first row must contain column headers.");
       return;
     }
     // Only the header columns count: a row whose other cells hold values is

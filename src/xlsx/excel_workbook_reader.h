@@ -4,8 +4,9 @@
 // from the package to the workbook part and from it to the chosen worksheet,
 // its shared strings and its styles. Elements are matched by namespace and
 // local name, so prefixed names and the strict variant of the format read
-// too. The first `row` element gives the headers (renamed where they repeat
-// without regard to case), each keeping the column it stands in. A number in
+// too. The first `row` element that holds a non-blank cell gives the headers
+// (renamed where they repeat without regard to case), each keeping the
+// column it stands in; rows above it without text are skipped. A number in
 // a header cell whose format shows dates or times reads as that date
 // (yyyy-MM-dd, with HH:mm:ss when not midnight, or the time alone for a time
 // of day); other header cells read as their text. Every later row is a data
@@ -19,8 +20,10 @@
 // one), ISO 8601 `t="d"` cells as dates, error cells as text, and numbers. A
 // number is a date when its cell format shows dates or times; in a workbook
 // without a styles part (or when the style index names no cell format) a
-// range rule guesses instead. The 1904 date system is honoured, and
-// `_xHHHH_` escapes in texts are decoded.
+// number from 30000 to 60000 (1982 to 2064) is guessed to be one. The 1904
+// date system is honoured for date formats (a time or duration format shows
+// the same clock in both systems), and `_xHHHH_` escapes in texts are
+// decoded.
 //
 // Limits, each refused with a one-line `InvalidOperationError`: 64 MiB
 // inflated per part and 256 MiB per package (ZIP bombs), 256 levels of XML

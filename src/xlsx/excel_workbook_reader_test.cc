@@ -76,13 +76,19 @@ TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
       R"(<si><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh><phoneticPr fontId="1"/></si>)"
       R"(<si><r><t>漢字</t></r><r><rPr><b/></rPr><t>red</t></r><rPh sb="0" eb="2"><t>カンジ</t></rPh></si>)";
   // Without a styles part the range rule decides which numbers are dates:
-  // styled cells from 1 to 60000, unstyled ones from 30000.
+  // those from 30000 to 60000, whether or not the cell has a style index
+  // (which names nothing here).
   const std::vector<CellCase> cases = {
       {"unstyled serial in range", R"(<c r="A2"><v>45306</v></c>)", Date(2024, 1, 15)},
       {"unstyled small number", R"(<c r="A2"><v>42</v></c>)", Int(42)},
-      {"styled small number", R"(<c r="A2" s="0"><v>42</v></c>)", Date(1900, 2, 10)},
+      {"styled small number", R"(<c r="A2" s="0"><v>42</v></c>)", Int(42)},
+      {"styled serial in range", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)},
+      {"styled number just below the range", R"(<c r="A2" s="1"><v>29999</v></c>)", Int(29999)},
+      {"styled number at the top of the range", R"(<c r="A2" s="1"><v>60000</v></c>)",
+       Date(2064, 4, 8)},
+      {"styled number just above the range", R"(<c r="A2" s="1"><v>60001</v></c>)", Int(60001)},
       {"unstyled fraction", R"(<c r="A2"><v>12.5</v></c>)", Real(12.5)},
-      {"styled fraction", R"(<c r="A2" s="3"><v>12.5</v></c>)", Date(1900, 1, 11, 12)},
+      {"styled fraction", R"(<c r="A2" s="3"><v>12.5</v></c>)", Real(12.5)},
       {"styled number above the range", R"(<c r="A2" s="1"><v>100000</v></c>)", Int(100000)},
       {"styled zero", R"(<c r="A2" s="1"><v>0</v></c>)", Int(0)},
       {"exponent", R"(<c r="A2"><v>1e3</v></c>)", Int(1000)},
@@ -148,7 +154,9 @@ TEST(ExcelWorkbookReaderTest, TypesNumbersByTheirCellFormat) {
       {"date format with a serial no date has", R"(<c r="A2" s="1"><v>3000000</v></c>)",
        Int(3000000)},
       // An index that names no cell format falls back to the range rule.
-      {"index past the formats", R"(<c r="A2" s="99"><v>42</v></c>)", Date(1900, 2, 10)},
+      {"index past the formats", R"(<c r="A2" s="99"><v>42</v></c>)", Int(42)},
+      {"index past the formats, serial in range", R"(<c r="A2" s="99"><v>45306</v></c>)",
+       Date(2024, 1, 15)},
       {"index that is no number", R"(<c r="A2" s="x"><v>40000</v></c>)", Date(2009, 7, 6)},
   };
   CheckCells(spec, cases);
@@ -159,9 +167,17 @@ TEST(ExcelWorkbookReaderTest, CountsSerialsFrom1904WhenTheWorkbookSaysSo) {
     SCOPED_TRACE(flag);
     WorkbookSpec spec;
     spec.workbook_properties = std::string("<workbookPr date1904=\"") + flag + "\"/>";
-    spec.styles = R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)";
-    CheckCells(spec, {{"serial 0", R"(<c r="A2" s="1"><v>0</v></c>)", Date(1904, 1, 1)},
-                      {"serial 43844", R"(<c r="A2" s="1"><v>43844</v></c>)", Date(2024, 1, 15)}});
+    spec.styles = R"(<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="21"/>)"
+                  R"(<xf numFmtId="46"/><xf numFmtId="22"/></cellXfs>)";
+    CheckCells(spec,
+               {{"serial 0", R"(<c r="A2" s="1"><v>0</v></c>)", Date(1904, 1, 1)},
+                {"serial 43844", R"(<c r="A2" s="1"><v>43844</v></c>)", Date(2024, 1, 15)},
+                {"date and time", R"(<c r="A2" s="4"><v>43844.25</v></c>)", Date(2024, 1, 15, 6)},
+                // A time or duration format shows the same clock in both
+                // systems, so it reads as in a 1900 workbook.
+                {"time of day", R"(<c r="A2" s="2"><v>0.5</v></c>)", Date(1899, 12, 30, 12)},
+                {"duration", R"(<c r="A2" s="3"><v>1.25</v></c>)", Date(1899, 12, 31, 6)},
+                {"guessed serial", R"(<c r="A2" s="9"><v>43844</v></c>)", Date(2024, 1, 15)}});
   }
   WorkbookSpec spec;
   spec.workbook_properties = R"(<workbookPr date1904="0"/>)";
@@ -219,6 +235,13 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
            R"(<row r="5"/><row r="6"><c r="A6"><v>6</v></c></row>)",
        {"Id"},
        {{Int(6)}}},
+      {"rows without text above the header row are skipped",
+       R"(<row r="1" ht="64.8" customHeight="true"></row><row r="2"><c r="A2" s="1"/>)" +
+           InlineCell("B2", " ") + "</row><row r=\"3\">" + InlineCell("B3", "Id") +
+           InlineCell("C3", "Name") + R"(</row><row r="4"><c r="B4"><v>1</v></c>)" +
+           InlineCell("C4", "Ada") + "</row>",
+       {"Id", "Name"},
+       {{Int(1), Text("Ada")}}},
       {"a later cell at the same column wins",
        "<row>" + InlineCell("A1", "Id") +
            R"(</row><row><c r="A2"><v>1</v></c><c r="A2"><v>2</v></c></row>)",
@@ -274,6 +297,10 @@ TEST(ExcelWorkbookReaderTest, ShowsNumbersInDateFormattedHeaderCellsAsDates) {
        "1899-12-31 12:00:00"},
       {"1904 date system", R"(<c r="A1" s="1"><v>1</v></c>)", "1904-01-02", true,
        R"(<workbookPr date1904="1"/>)"},
+      {"1904 date system, time of day", R"(<c r="A1" s="3"><v>0.75</v></c>)", "18:00:00", true,
+       R"(<workbookPr date1904="1"/>)"},
+      {"1904 date system, elapsed time", R"(<c r="A1" s="5"><v>1.5</v></c>)", "1899-12-31 12:00:00",
+       true, R"(<workbookPr date1904="1"/>)"},
       {"number format keeps the stored text", R"(<c r="A1" s="4"><v>2024</v></c>)", "2024"},
       {"general format keeps the stored text", R"(<c r="A1"><v>2024</v></c>)", "2024"},
       {"style index naming no format", R"(<c r="A1" s="99"><v>44197</v></c>)", "44197"},
@@ -378,8 +405,10 @@ TEST(ExcelWorkbookReaderTest, ReportsWorkbooksItCannotRead) {
        "The relationship 'rId9' of sheet 'Data' does not exist in 'xl/workbook.xml'."},
       {"no sheetData", no_sheet_data, std::nullopt, "The worksheet has no row data."},
       {"no rows", BuildWorkbook(WithSheetData("")), std::nullopt, "The worksheet is empty."},
-      {"blank header row",
-       BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", " ") + "</row>" + kOneRow)),
+      {"rows without text only",
+       BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", " ") +
+                                   R"(</row><row r="2" ht="30" customHeight="1"/>)"
+                                   R"(<row><c r="A3" s="1"/></row>)")),
        std::nullopt, "The first row must contain column headers."},
       {"header only", BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", "Id") + "</row>")),
        std::nullopt, "No data rows were found below the header row. Add at least one sample row."},
@@ -455,6 +484,34 @@ TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
        "Dates",
        {"When", "Count"},
        {{Date(2024, 1, 15), Int(43844)}}},
+      // See make_producer_fixtures.py. A table in B2 under a resized first
+      // row without cells; LibreOffice stores a boolean without a boolean
+      // format as the number it shows.
+      {"libreoffice-offset-table.xlsx",
+       std::nullopt,
+       "Offset",
+       {"When", "Clock", "Price", "Share", "Ok", "Qty", "Name"},
+       {{Date(2024, 1, 15), Date(1899, 12, 30, 9, 30), Real(12.5), Real(0.125), Int(1), Int(42),
+         Text("Ada")},
+        {Date(2023, 6, 30), Date(1899, 12, 30, 17, 5), Int(1000), Real(0.5), Int(0), Real(7.25),
+         Text("Bob")}}},
+      // Times of day and durations read as in a 1900 workbook.
+      {"xlsxwriter-1904-times.xlsx",
+       std::nullopt,
+       "Shifts",
+       {"Day", "Start", "Worked", "Logged", "Badge"},
+       {{Date(2024, 1, 15), Date(1899, 12, 30, 9, 30), Date(1899, 12, 31, 6, 15),
+         Date(2024, 1, 16, 18), Int(40001)},
+        {Date(2023, 6, 30), Date(1899, 12, 30, 17, 5), Date(1899, 12, 30, 0, 45),
+         Date(2023, 7, 1, 6, 30), Int(40002)}}},
+      // A style index on every cell, but no styles part: only the range
+      // rule makes dates.
+      {"handmade-streaming-writer.xlsx",
+       std::nullopt,
+       "Stream",
+       {"Id", "Name", "Amount", "Joined"},
+       {{Int(1), Text("Rich "), Real(0.0015), Date(2024, 1, 15)},
+        {Int(2), Text("Bo"), Int(250), Date(2024, 1, 16)}}},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.file);

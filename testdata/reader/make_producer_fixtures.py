@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""Makes the reader's test workbooks in the styles of more producers.
+
+Run with the system Python (python3-openpyxl, python3-xlsxwriter) and
+LibreOffice installed:  /usr/bin/python3 testdata/reader/make_producer_fixtures.py
+
+Each file holds a few rows that show how one producer writes a feature the
+reader must type as the producer's own program shows it.
+"""
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+from make_fixtures import path, simple_package  # noqa: E402
+
+# A sheet of typed cells whose table starts in B2, below a first row that is
+# only resized: LibreOffice writes that row as a `row` element without cells.
+TALL_FIRST_ROW_FODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+ <number:time-style style:name="N2"><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/></number:time-style>
+ <number:currency-style style:name="N3"><number:currency-symbol>€</number:currency-symbol><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
+ <number:percentage-style style:name="N4"><number:number number:decimal-places="1" number:min-integer-digits="1"/><number:text>%%</number:text></number:percentage-style>
+ <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"/>
+ <style:style style:name="ce3" style:family="table-cell" style:data-style-name="N3"/>
+ <style:style style:name="ce4" style:family="table-cell" style:data-style-name="N4"/>
+ <style:style style:name="ro1" style:family="table-row"><style:table-row-properties style:row-height="0.9in" style:use-optimal-row-height="false"/></style:style>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Offset">
+ <table:table-row table:style-name="ro1"><table:table-cell/></table:table-row>
+ <table:table-row><table:table-cell/>%s</table:table-row>
+ <table:table-row><table:table-cell/>%s</table:table-row>
+ <table:table-row><table:table-cell/>%s</table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+"""
+
+
+def text_cell(text):
+    return '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % text
+
+
+def typed_row(day, clock, price, share, ok, qty, name):
+    return "".join([
+        '<table:table-cell table:style-name="ce1" office:value-type="date" office:date-value="%s"/>' % day,
+        '<table:table-cell table:style-name="ce2" office:value-type="time" office:time-value="%s"/>' % clock,
+        '<table:table-cell table:style-name="ce3" office:value-type="currency" office:currency="EUR" '
+        'office:value="%s"/>' % price,
+        '<table:table-cell table:style-name="ce4" office:value-type="percentage" office:value="%s"/>' % share,
+        '<table:table-cell office:value-type="boolean" office:boolean-value="%s"/>' % ok,
+        '<table:table-cell office:value-type="float" office:value="%s"/>' % qty,
+        text_cell(name),
+    ])
+
+
+def make_libreoffice_offset_table():
+    work = tempfile.mkdtemp(prefix="tabloom-lo-")
+    try:
+        source = os.path.join(work, "libreoffice-offset-table.fods")
+        header = "".join(text_cell(name) for name in ("When", "Clock", "Price", "Share", "Ok", "Qty", "Name"))
+        with open(source, "w", encoding="utf-8") as out:
+            out.write(TALL_FIRST_ROW_FODS % (
+                header,
+                typed_row("2024-01-15", "PT09H30M00S", "12.5", "0.125", "true", "42", "Ada"),
+                typed_row("2023-06-30", "PT17H05M00S", "1000", "0.5", "false", "7.25", "Bob")))
+        subprocess.run(
+            ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
+             "--convert-to", "xlsx", "--outdir", work, source],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.copy(os.path.join(work, "libreoffice-offset-table.xlsx"), path("libreoffice-offset-table.xlsx"))
+    finally:
+        shutil.rmtree(work)
+
+
+def make_xlsxwriter_1904_times():
+    """Dates, times of day and durations in a workbook of the 1904 date
+    system: only the dates count from 1904."""
+    import xlsxwriter
+    book = xlsxwriter.Workbook(path("xlsxwriter-1904-times.xlsx"), {"date_1904": True})
+    sheet = book.add_worksheet("Shifts")
+    formats = [book.add_format({"num_format": code})
+               for code in ("yyyy-mm-dd", "h:mm AM/PM", "[h]:mm:ss", "dd/mm/yyyy hh:mm", "#,##0")]
+    sheet.write_row(0, 0, ["Day", "Start", "Worked", "Logged", "Badge"])
+    rows = [
+        (datetime.date(2024, 1, 15), datetime.time(9, 30), datetime.timedelta(hours=30, minutes=15),
+         datetime.datetime(2024, 1, 16, 18, 0), 40001),
+        (datetime.date(2023, 6, 30), datetime.time(17, 5), datetime.timedelta(minutes=45),
+         datetime.datetime(2023, 7, 1, 6, 30), 40002),
+    ]
+    for index, row in enumerate(rows):
+        for column, (value, cell_format) in enumerate(zip(row, formats)):
+            if isinstance(value, int):
+                sheet.write_number(index + 1, column, value, cell_format)
+            else:
+                sheet.write_datetime(index + 1, column, value, cell_format)
+    book.close()
+
+
+def make_streaming_writer():
+    """Cells as streaming writers of other languages write them: inline
+    strings (plain and rich), `t="n"`, exponents, no references, and a style
+    index on every cell although the package has no styles part."""
+    def inline(text):
+        return '<c t="inlineStr" s="0"><is><t>%s</t></is></c>' % text
+    rows = ("<row>" + inline("Id") + inline("Name") + inline("Amount") + inline("Joined") + "</row>"
+            '<row><c t="n" s="0"><v>1</v></c><c t="inlineStr" s="0"><is><r><t>Ri</t></r>'
+            '<r><rPr><b/></rPr><t xml:space="preserve">ch </t></r></is></c>'
+            '<c t="n" s="0"><v>1.5E-3</v></c><c t="n" s="0"><v>45306</v></c></row>'
+            '<row><c t="n" s="0"><v>2</v></c>' + inline("Bo") +
+            '<c t="n" s="0"><v>2.5e+2</v></c><c t="n" s="0"><v>4.5307E4</v></c></row>')
+    simple_package("handmade-streaming-writer.xlsx", rows, sheet_name="Stream")
+
+
+def copy_fuzz_seeds():
+    corpus = os.path.join(os.path.dirname(path("")), "..", "..", "fuzz", "corpus", "reader")
+    os.makedirs(corpus, exist_ok=True)
+    for name in ("libreoffice-offset-table", "xlsxwriter-1904-times", "handmade-streaming-writer"):
+        shutil.copy(path(name + ".xlsx"), corpus)
+
+
+if __name__ == "__main__":
+    make_libreoffice_offset_table()
+    make_xlsxwriter_1904_times()
+    make_streaming_writer()
+    copy_fuzz_seeds()
