@@ -223,14 +223,14 @@ std::optional<NumberFormatKind> GetFormatKind(const CellData& cell, const CellCo
 
 // Whether a number cell holds a date serial. With a styles part, the cell's
 // number format decides; without one (or when the style index names no cell
-// format) a range rule guesses: numbers from 30000 (1982-02-18) to 60000
-// (2064-04-08). A style index that names no format says nothing about the
-// number, so it does not widen the range: ids, counts and amounts of minimal
-// writers that put `s="0"` on every cell stay numbers.
+// format) a range rule guesses: cells carrying a style index from 1
+// (1899-12-31) to 60000 (2064-04-08), cells without one from 30000
+// (1982-02-18).
 bool IsDateSerial(const CellData& cell, double x, const CellContext& context) {
   if (const std::optional<NumberFormatKind> kind = GetFormatKind(cell, context))
     return *kind != NumberFormatKind::kNumber;
-  return x >= 30000 && x <= 60000;
+  // IsLikelyExcelDateSerial.
+  return x >= 1 && x <= 60000 && (cell.style.has_value() || x >= 30000);
 }
 
 // The date of serial `x`. Formats that show a time or a duration without a

@@ -20,7 +20,8 @@
 // one), ISO 8601 `t="d"` cells as dates, error cells as text, and numbers. A
 // number is a date when its cell format shows dates or times; in a workbook
 // without a styles part (or when the style index names no cell format) a
-// number from 30000 to 60000 (1982 to 2064) is guessed to be one. The 1904
+// range rule guesses: a number from 1 to 60000 in a cell with a style index,
+// or from 30000 to 60000 (1982 to 2064) in one without. The 1904
 // date system is honoured for date formats (a time or duration format shows
 // the same clock in both systems), and `_xHHHH_` escapes in texts are
 // decoded.

@@ -76,19 +76,21 @@ TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
       R"(<si><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh><phoneticPr fontId="1"/></si>)"
       R"(<si><r><t>漢字</t></r><r><rPr><b/></rPr><t>red</t></r><rPh sb="0" eb="2"><t>カンジ</t></rPh></si>)";
   // Without a styles part the range rule decides which numbers are dates:
-  // those from 30000 to 60000, whether or not the cell has a style index
-  // (which names nothing here).
+  // styled cells from 1 to 60000, unstyled ones from 30000.
   const std::vector<CellCase> cases = {
       {"unstyled serial in range", R"(<c r="A2"><v>45306</v></c>)", Date(2024, 1, 15)},
       {"unstyled small number", R"(<c r="A2"><v>42</v></c>)", Int(42)},
-      {"styled small number", R"(<c r="A2" s="0"><v>42</v></c>)", Int(42)},
+      {"styled small number", R"(<c r="A2" s="0"><v>42</v></c>)", Date(1900, 2, 10)},
       {"styled serial in range", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)},
-      {"styled number just below the range", R"(<c r="A2" s="1"><v>29999</v></c>)", Int(29999)},
+      {"unstyled number just below the range", R"(<c r="A2"><v>29999</v></c>)", Int(29999)},
+      {"styled number at the bottom of the range", R"(<c r="A2" s="1"><v>1</v></c>)",
+       Date(1899, 12, 31)},
+      {"styled number below the range", R"(<c r="A2" s="1"><v>0.5</v></c>)", Real(0.5)},
       {"styled number at the top of the range", R"(<c r="A2" s="1"><v>60000</v></c>)",
        Date(2064, 4, 8)},
       {"styled number just above the range", R"(<c r="A2" s="1"><v>60001</v></c>)", Int(60001)},
       {"unstyled fraction", R"(<c r="A2"><v>12.5</v></c>)", Real(12.5)},
-      {"styled fraction", R"(<c r="A2" s="3"><v>12.5</v></c>)", Real(12.5)},
+      {"styled fraction", R"(<c r="A2" s="3"><v>12.5</v></c>)", Date(1900, 1, 11, 12)},
       {"styled number above the range", R"(<c r="A2" s="1"><v>100000</v></c>)", Int(100000)},
       {"styled zero", R"(<c r="A2" s="1"><v>0</v></c>)", Int(0)},
       {"exponent", R"(<c r="A2"><v>1e3</v></c>)", Int(1000)},
@@ -154,7 +156,7 @@ TEST(ExcelWorkbookReaderTest, TypesNumbersByTheirCellFormat) {
       {"date format with a serial no date has", R"(<c r="A2" s="1"><v>3000000</v></c>)",
        Int(3000000)},
       // An index that names no cell format falls back to the range rule.
-      {"index past the formats", R"(<c r="A2" s="99"><v>42</v></c>)", Int(42)},
+      {"index past the formats", R"(<c r="A2" s="99"><v>42</v></c>)", Date(1900, 2, 10)},
       {"index past the formats, serial in range", R"(<c r="A2" s="99"><v>45306</v></c>)",
        Date(2024, 1, 15)},
       {"index that is no number", R"(<c r="A2" s="x"><v>40000</v></c>)", Date(2009, 7, 6)},
@@ -504,14 +506,14 @@ TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
          Date(2024, 1, 16, 18), Int(40001)},
         {Date(2023, 6, 30), Date(1899, 12, 30, 17, 5), Date(1899, 12, 30, 0, 45),
          Date(2023, 7, 1, 6, 30), Int(40002)}}},
-      // A style index on every cell, but no styles part: only the range
-      // rule makes dates.
+      // A style index on every cell, but no styles part: the range rule
+      // takes every styled number from 1 to 60000 for a date serial.
       {"handmade-streaming-writer.xlsx",
        std::nullopt,
        "Stream",
        {"Id", "Name", "Amount", "Joined"},
-       {{Int(1), Text("Rich "), Real(0.0015), Date(2024, 1, 15)},
-        {Int(2), Text("Bo"), Int(250), Date(2024, 1, 16)}}},
+       {{Date(1899, 12, 31), Text("Rich "), Real(0.0015), Date(2024, 1, 15)},
+        {Date(1900, 1, 1), Text("Bo"), Date(1900, 9, 6), Date(2024, 1, 16)}}},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.file);
