@@ -87,8 +87,12 @@ ColumnProfile InferTextColumn(const std::string& column_name, std::vector<std::s
 }
 
 ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<double> numbers) {
-  const bool all_whole =
-      std::all_of(numbers.begin(), numbers.end(), CellValueParsing::IsWholeNumber);
+  // Whole numbers beyond the 64-bit range (1e20, 6.02E+23) would all
+  // saturate to one integer, and the generated values would overflow past
+  // it; such a column keeps its real range as a decimal column.
+  const bool all_whole = std::all_of(numbers.begin(), numbers.end(), [](double x) {
+    return CellValueParsing::IsWholeNumber(x) && CellValueParsing::IsInInt64Range(x);
+  });
   if (!all_whole) {
     const auto range = std::minmax_element(numbers.begin(), numbers.end());
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {

@@ -184,11 +184,13 @@ TEST_F(ProfileInferenceTest, SequencesAtTheEdgesOfTheIntegerRange) {
   // value: a repeat, not a run.
   EXPECT_EQ(BuildColumnProfile(kPlainHeader, std::vector{Int(kMin), Int(kMin + 1)}).Kind(),
             ColumnDataKind::Integer);
-  // Whole doubles beyond the 64-bit range saturate.
-  const ColumnProfile huge = BuildColumnProfile(kPlainHeader, std::vector{Real(1e19), Real(-1e19)});
-  EXPECT_EQ(huge.Kind(), ColumnDataKind::Integer);
-  EXPECT_EQ(huge.IntegerMin(), kMin);
-  EXPECT_EQ(huge.IntegerMax(), kMax);
+  // Whole doubles beyond the 64-bit range keep their real range: as
+  // integers they would all saturate to one value.
+  const ColumnProfile huge =
+      BuildColumnProfile(kPlainHeader, std::vector{Real(6.02e23), Real(1.2e24), Real(-1e19)});
+  EXPECT_EQ(huge.Kind(), ColumnDataKind::Decimal);
+  EXPECT_EQ(huge.DecimalMin(), -1e19);
+  EXPECT_EQ(huge.DecimalMax(), 1.2e24);
 }
 
 // Held NaN and infinities count like cells of another kind: they neither
