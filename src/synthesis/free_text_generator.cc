@@ -78,15 +78,8 @@ std::string GenerateAlphanumericLike(RandomGenerator& random, std::string_view s
 }  // namespace
 
 std::string SanitizeToken(std::string_view text) {
-  std::string token;
-  token.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    const char32_t code_point = DecodeUtf8At(text, pos);
-    if (IsLetter(code_point) || IsDecimalDigit(code_point)) token.append(text, start, pos - start);
-  }
-  return token;
+  return KeepCharacters(
+      text, [](char32_t code_point) { return IsLetter(code_point) || IsDecimalDigit(code_point); });
 }
 
 std::string Generate(RandomGenerator& random, const std::vector<std::string>& samples,

@@ -79,17 +79,10 @@ std::string_view PathStem(std::string_view text) {
 }
 
 std::string SanitizeEmailLocal(std::string_view text) {
-  std::string local;
-  local.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    const char32_t code_point = DecodeUtf8At(text, pos);
-    if (IsLetter(code_point) || IsDecimalDigit(code_point) || code_point == U'-' ||
-        code_point == U'.' || code_point == U'_') {
-      local.append(text, start, pos - start);
-    }
-  }
+  std::string local = KeepCharacters(text, [](char32_t code_point) {
+    return IsLetter(code_point) || IsDecimalDigit(code_point) || code_point == U'-' ||
+           code_point == U'.' || code_point == U'_';
+  });
   if (local.empty()) local = "user";
   return local;
 }

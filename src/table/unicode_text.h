@@ -40,6 +40,19 @@ bool IsLetter(char32_t code_point);
 /// A decimal digit of any script: category Nd (BMP only).
 bool IsDecimalDigit(char32_t code_point);
 
+/// The characters of `text` for which `keep(code_point)` holds, in order.
+template <typename Keep>
+std::string KeepCharacters(std::string_view text, Keep keep) {
+  std::string kept;
+  kept.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    if (keep(DecodeUtf8At(text, pos))) kept.append(text, start, pos - start);
+  }
+  return kept;
+}
+
 /// True when `text` is empty or made only of white space.
 bool IsBlank(std::string_view text);
 /// `text` without white space at either end.
