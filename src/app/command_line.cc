@@ -23,8 +23,8 @@ bool IsExistingFile(const std::string& path) {
 
 std::string DefaultOutputPath(const std::string& input_path) {
   std::string directory = AbsoluteDirectoryOf(input_path);
-  if (directory.empty() || (directory.back() != '/' && directory.back() != '\\')) {
-    directory += '/';
+  if (directory.empty() || !IsDirectorySeparator(directory.back())) {
+    directory += static_cast<char>(fs::path::preferred_separator);
   }
   return directory + std::string(kDefaultOutputFileName);
 }
@@ -84,6 +84,20 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
 }
 
 }  // namespace
+
+bool IsDirectorySeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
+std::string_view FileNameOf(std::string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && !IsDirectorySeparator(path[start - 1])) --start;
+  return path.substr(start);
+}
 
 std::string AbsoluteDirectoryOf(const std::string& path) {
   std::error_code error;

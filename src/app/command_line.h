@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "synthesis/name_style.h"
@@ -37,8 +38,16 @@ struct CommandLine {
   std::string error;  ///< The message, without the "Error: " prefix.
 };
 
+/// True for the platform's directory separators: '/' and '\\' on Windows,
+/// only '/' elsewhere, where a backslash is an ordinary file-name character.
+bool IsDirectorySeparator(char c);
+
+/// The part of `path` after its last directory separator.
+std::string_view FileNameOf(std::string_view path);
+
 /// The directory part of `path` made absolute against the current
-/// directory; the current directory when `path` has none.
+/// directory and lexically normalised; the current directory when `path` has
+/// none.
 std::string AbsoluteDirectoryOf(const std::string& path);
 
 /// Reads `args` (without the program name). Checks, in this order, that the

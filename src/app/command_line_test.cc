@@ -143,6 +143,8 @@ TEST_F(CommandLineTest, OutputPath) {
       {{"-o", ""}, ".xlsx"},
       {{"-o"}, beside_input},
       {{"-o", "a.xlsx", "-o", "b"}, "b.xlsx"},
+      // The value is taken whatever it looks like.
+      {{"-o", "--seed", "5"}, "--seed.xlsx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
@@ -159,6 +161,44 @@ TEST_F(CommandLineTest, OutputPath) {
   EXPECT_EQ(Parse({"./in/../in/s.xlsx"}).settings.output_path,
             (fs::current_path() / "in" / "synthesized_data.xlsx").string());
   EXPECT_EQ(Parse({"./sample.xlsx"}).settings.output_path, beside_input);
+}
+
+TEST_F(CommandLineTest, DefaultOutputJoinsWithTheFileSystemsSeparator) {
+  // A backslash is an ordinary file-name character here: a directory whose
+  // name ends in one still gets a '/' before the file name.
+  struct Case {
+    std::string input;
+    std::string expected;  ///< Relative to the current directory.
+  };
+  const Case cases[] = {
+      {"back\\/s.xlsx", "back\\/synthesized_data.xlsx"},
+      {"a\\b/s.xlsx", "a\\b/synthesized_data.xlsx"},
+      {"a\\s.xlsx", "synthesized_data.xlsx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const fs::path directory = fs::path(c.input).parent_path();
+    if (!directory.empty()) fs::create_directories(directory);
+    std::ofstream(c.input) << "x";
+    const CommandLine result = Parse({c.input});
+    ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+    EXPECT_EQ(result.settings.output_path, fs::current_path().string() + "/" + c.expected);
+  }
+}
+
+TEST(FileNameOfTest, TakesThePartAfterTheLastSlash) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"s.xlsx", "s.xlsx"},       {"in/s.xlsx", "s.xlsx"},  {"/a/b/s.xlsx", "s.xlsx"},
+      {"a\\s.xlsx", "a\\s.xlsx"}, {"d\\/s.xlsx", "s.xlsx"}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FileNameOf(c.path), c.name);
+  }
 }
 
 TEST_F(CommandLineTest, RandomArgumentListsNeverBreakTheWalk) {

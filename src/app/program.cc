@@ -18,17 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view FileNameOf(std::string_view path) {
-  const std::size_t last = path.find_last_of("/\\");
-  return last == std::string_view::npos ? path : path.substr(last + 1);
-}
-
+// Creates the directory the writer will create the output file in, with any
+// missing parents. The path is not normalised: the writer opens the path as
+// chosen, and "a/../b/out.xlsx" reaches b only through an existing a.
 void CreateOutputDirectory(const std::string& output_path) {
-  const std::string directory = AbsoluteDirectoryOf(output_path);
   std::error_code error;
-  fs::create_directories(fs::path(directory), error);
+  fs::path directory = fs::absolute(fs::path(output_path), error).parent_path();
+  if (error || directory.empty()) directory = fs::current_path(error);
+  if (!error) fs::create_directories(directory, error);
   if (error) {
-    throw InvalidOperationError("Could not create the output directory '" + directory +
+    throw InvalidOperationError("Could not create the output directory '" + directory.string() +
                                 "': " + error.message() + ".");
   }
 }

@@ -300,6 +300,62 @@ TEST_F(EndToEndTest, FailedWriteLeavesTheExistingOutputUntouched) {
   }
 }
 
+TEST_F(EndToEndTest, PathsFollowTheFileSystemsRules) {
+  // A backslash is part of a file name, and "a/../b" passes through a.
+  struct Case {
+    std::vector<std::string> args;
+    std::string read_name;  ///< As shown on the reading line.
+    fs::path written;       ///< Relative to the run's directory.
+  };
+  fs::create_directory(directory_ / "dir\\");
+  fs::copy_file(directory_ / "customers.xlsx", directory_ / "a\\b.xlsx");
+  fs::copy_file(directory_ / "customers.xlsx", directory_ / "dir\\" / "c.xlsx");
+  const Case cases[] = {
+      {{"a\\b.xlsx"}, "a\\b.xlsx", "synthesized_data.xlsx"},
+      {{"dir\\/c.xlsx"}, "c.xlsx", fs::path("dir\\") / "synthesized_data.xlsx"},
+      {{"customers.xlsx", "-o", "new/../made/out"}, "customers.xlsx", "made/out.xlsx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-r", "2"});
+    const RunResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("Reading sample data from '" + c.read_name + "'...\n"));
+    if (!fs::is_regular_file(directory_ / c.written)) {
+      ADD_FAILURE() << "nothing written at " << c.written;
+      continue;
+    }
+    EXPECT_EQ(ExcelWorkbookReader::Read((directory_ / c.written).string(), {}).rows.size(), 2u);
+    fs::remove(directory_ / c.written);
+  }
+  EXPECT_FALSE(fs::exists(directory_ / "dir\\synthesized_data.xlsx"));
+}
+
+TEST_F(EndToEndTest, ReaderThatStopsEarlyDoesNotEndTheRun) {
+  // Standard output is a pipe nobody reads any more, as in "tabloom ... | head -1".
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_ends[0]);
+    if (chdir(directory_.c_str()) != 0 || dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(127);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, STDERR_FILENO) < 0) _exit(127);
+    execl(TABLOOM_BINARY, TABLOOM_BINARY, "customers.xlsx", "-r", "3", nullptr);
+    _exit(127);
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(
+      ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), {}).rows.size(),
+      3u);
+}
+
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {
   std::ostringstream out;
   std::ostringstream err;
