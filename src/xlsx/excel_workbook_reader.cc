@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -341,11 +342,15 @@ std::vector<std::string> MakeUniqueHeaders(std::vector<std::string> names) {
 
 // Streams the `worksheet` element: the first `row` of its first `sheetData`
 // gives the headers, every later `row` a data row. Only the kept rows are
-// held, so memory follows the sample table, not the XML.
+// held, so memory follows the sample table, not the XML. `load_cell_parts`
+// runs when the first `sheetData` starts, before any of its cells are typed:
+// a worksheet without one fails as such, whatever the state of the parts
+// that typing cells needs.
 class WorksheetHandler : public XmlHandler {
  public:
-  WorksheetHandler(const std::string& entry, const CellContext& context)
-      : entry_(entry), context_(context) {}
+  WorksheetHandler(const std::string& entry, const CellContext& context,
+                   std::function<void()> load_cell_parts)
+      : entry_(entry), context_(context), load_cell_parts_(std::move(load_cell_parts)) {}
 
   void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
     ++depth_;
@@ -354,7 +359,10 @@ class WorksheetHandler : public XmlHandler {
       is_worksheet_ = main && name.local == "worksheet";
     } else if (depth_ == 2) {
       in_sheet_data_ = is_worksheet_ && !has_sheet_data_ && main && name.local == "sheetData";
-      has_sheet_data_ = has_sheet_data_ || in_sheet_data_;
+      if (in_sheet_data_) {
+        has_sheet_data_ = true;
+        load_cell_parts_();
+      }
     } else if (depth_ == 3) {
       in_row_ = in_sheet_data_ && main && name.local == "row";
       if (in_row_) StartRow();
@@ -498,6 +506,7 @@ class WorksheetHandler : public XmlHandler {
 
   const std::string& entry_;
   const CellContext& context_;
+  std::function<void()> load_cell_parts_;
   int depth_ = 0;
   bool is_worksheet_ = false;
   bool has_sheet_data_ = false;
@@ -564,10 +573,13 @@ std::string FindTargetEntry(ZipArchive& archive, std::string_view source_part,
   return *entry;
 }
 
+// The first relationship of type `kind` that leads to a part of the package;
+// an external one names no part.
 const Relationship* FindByType(const std::vector<Relationship>& relationships,
                                std::string_view kind) {
   for (const Relationship& relationship : relationships) {
-    if (SpreadsheetMl::IsRelationshipType(relationship.type, kind)) return &relationship;
+    if (!relationship.external && SpreadsheetMl::IsRelationshipType(relationship.type, kind))
+      return &relationship;
   }
   return nullptr;
 }
@@ -576,7 +588,7 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
   // The workbook part is the package's officeDocument relationship target.
   const std::vector<Relationship> package_relationships = PackageRelationships::Read(archive, "");
   const Relationship* office_document = FindByType(package_relationships, "officeDocument");
-  if (office_document == nullptr || office_document->external) {
+  if (office_document == nullptr) {
     throw InvalidOperationError("The workbook does not contain a workbook part.");
   }
   const std::string workbook_part =
@@ -613,24 +625,26 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
   CellContext context;
   context.date1904 = workbook.date1904;
   std::optional<SharedStringTable> shared_strings;
-  if (const Relationship* relationship = FindByType(relationships, "sharedStrings")) {
-    shared_strings =
-        SharedStringTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
-    context.shared_strings = &*shared_strings;
-  }
   std::optional<CellFormatTable> cell_formats;
-  if (const Relationship* relationship = FindByType(relationships, "styles")) {
-    cell_formats =
-        CellFormatTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
-    context.cell_formats = &*cell_formats;
-  }
+  // Read while the worksheet streams, once it is known to hold row data.
+  const auto load_cell_parts = [&] {
+    if (const Relationship* relationship = FindByType(relationships, "sharedStrings")) {
+      shared_strings = SharedStringTable::Read(
+          archive, FindTargetEntry(archive, *workbook_entry, *relationship));
+      context.shared_strings = &*shared_strings;
+    }
+    if (const Relationship* relationship = FindByType(relationships, "styles")) {
+      cell_formats =
+          CellFormatTable::Read(archive, FindTargetEntry(archive, *workbook_entry, *relationship));
+      context.cell_formats = &*cell_formats;
+    }
+  };
 
-  WorksheetHandler worksheet_handler(worksheet_entry, context);
+  WorksheetHandler worksheet_handler(worksheet_entry, context, load_cell_parts);
   StreamPart(archive, worksheet_entry, worksheet_handler);
 
-  std::string table_name = sheet.name                            ? *sheet.name
-                           : sheet_name && !IsBlank(*sheet_name) ? *sheet_name
-                                                                 : std::string("Sheet1");
+  // A blank requested name still names the table of a sheet without a name.
+  std::string table_name = sheet.name ? *sheet.name : sheet_name.value_or("Sheet1");
   return worksheet_handler.Finish(std::move(table_name));
 }
 

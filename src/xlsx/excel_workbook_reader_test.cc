@@ -186,6 +186,25 @@ TEST(ExcelWorkbookReaderTest, CountsSerialsFrom1904WhenTheWorkbookSaysSo) {
   CheckCells(spec, {{"1900 system", R"(<c r="A2"><v>45306</v></c>)", Date(2024, 1, 15)}});
 }
 
+// An external relationship names no part of the package: it gives neither
+// shared strings nor styles, and the workbook part is only ever an internal
+// target.
+TEST(ExcelWorkbookReaderTest, IgnoresExternalRelationshipsToCellParts) {
+  WorkbookSpec spec;
+  spec.extra_relationships =
+      R"(<Relationship Id="x1" TargetMode="External" Target="http://example.com/sst.xml" )"
+      R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"/>)"
+      R"(<Relationship Id="x2" TargetMode="External" Target="file:///styles.xml" )"
+      R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"/>)";
+  CheckCells(
+      spec,
+      {{"shared index without shared strings", R"(<c r="A2" t="s"><v>0</v></c>)", Text("0")},
+       {"styled number without styles", R"(<c r="A2" s="0"><v>42</v></c>)", Date(1900, 2, 10)}});
+  // With an internal table after the external one, that table is used.
+  spec.shared_strings = "<si><t>Hello</t></si>";
+  CheckCells(spec, {{"shared string", R"(<c r="A2" t="s"><v>0</v></c>)", Text("Hello")}});
+}
+
 struct HeaderCase {
   const char* what;
   std::string sheet_data;
@@ -351,6 +370,31 @@ TEST(ExcelWorkbookReaderTest, ChoosesTheSheetByNameWithoutCase) {
   }
 }
 
+TEST(ExcelWorkbookReaderTest, NamesTheTableAfterTheSheetOrTheRequest) {
+  struct Case {
+    const char* what;
+    std::string sheet;
+    std::optional<std::string> requested;
+    std::string sheet_name;
+  };
+  const std::vector<Case> cases = {
+      {"named sheet, blank request", R"(<sheet name="Data" r:id="rId1"/>)", " ", "Data"},
+      {"name attribute without a value", R"(<sheet name="" r:id="rId1"/>)", std::nullopt, ""},
+      {"no name, no request", R"(<sheet r:id="rId1"/>)", std::nullopt, "Sheet1"},
+      // A blank request still chooses the first sheet, and names its table.
+      {"no name, empty request", R"(<sheet r:id="rId1"/>)", "", ""},
+      {"no name, blank request", R"(<sheet r:id="rId1"/>)", "  ", "  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkbookSpec spec;
+    spec.sheet_data = kOneRow;
+    spec.sheets = c.sheet;
+    EXPECT_EQ(ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), c.requested).sheet_name,
+              c.sheet_name);
+  }
+}
+
 struct ErrorCase {
   const char* what;
   std::string package;
@@ -361,6 +405,16 @@ struct ErrorCase {
 WorkbookSpec WithSheetData(std::string sheet_data) {
   WorkbookSpec spec;
   spec.sheet_data = std::move(sheet_data);
+  return spec;
+}
+
+// A worksheet of `worksheet_children` beside shared strings and styles that
+// are not well-formed XML.
+WorkbookSpec WithBrokenCellParts(std::string worksheet_children) {
+  WorkbookSpec spec;
+  spec.worksheet = std::move(worksheet_children);
+  spec.shared_strings = "<si><t>unclosed</si>";
+  spec.styles = "<cellXfs><xf></cellXfs>";
   return spec;
 }
 
@@ -406,6 +460,13 @@ TEST(ExcelWorkbookReaderTest, ReportsWorkbooksItCannotRead) {
        BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId9"/>)")), std::nullopt,
        "The relationship 'rId9' of sheet 'Data' does not exist in 'xl/workbook.xml'."},
       {"no sheetData", no_sheet_data, std::nullopt, "The worksheet has no row data."},
+      {"no sheetData is reported before the parts that type cells are read",
+       BuildWorkbook(WithBrokenCellParts("<sheetPr/><cols/>")), std::nullopt,
+       "The worksheet has no row data."},
+      {"the shared strings are read before the rows are counted",
+       BuildWorkbook(WithBrokenCellParts("<sheetPr/><sheetData/>")), std::nullopt,
+       "The part 'xl/sharedStrings.xml' is not well-formed XML: mismatched tag at line 1, column "
+       "126."},
       {"no rows", BuildWorkbook(WithSheetData("")), std::nullopt, "The worksheet is empty."},
       {"rows without text only",
        BuildWorkbook(WithSheetData("<row>" + InlineCell("A1", " ") +

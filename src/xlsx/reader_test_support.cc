@@ -51,14 +51,17 @@ std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& ent
 
 std::string BuildWorkbook(const WorkbookSpec& spec) {
   const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
-  std::string relationships = Relationship("rId1", "worksheet", "worksheets/sheet1.xml");
+  std::string relationships =
+      spec.extra_relationships + Relationship("rId1", "worksheet", "worksheets/sheet1.xml");
   std::vector<std::pair<std::string, std::string>> parts = {
       {"_rels/.rels", RelationshipsPart(Relationship("rId1", "officeDocument", "xl/workbook.xml"))},
       {"xl/workbook.xml", declaration + "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" +
                               kRelationships + "\">" + spec.workbook_properties + "<sheets>" +
                               spec.sheets + "</sheets></workbook>"},
-      {"xl/worksheets/sheet1.xml", declaration + "<worksheet xmlns=\"" + kMain + "\"><sheetData>" +
-                                       spec.sheet_data + "</sheetData></worksheet>"},
+      {"xl/worksheets/sheet1.xml",
+       declaration + "<worksheet xmlns=\"" + kMain + "\">" +
+           spec.worksheet.value_or("<sheetData>" + spec.sheet_data + "</sheetData>") +
+           "</worksheet>"},
   };
   if (spec.shared_strings) {
     relationships += Relationship("rId2", "sharedStrings", "sharedStrings.xml");

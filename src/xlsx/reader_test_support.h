@@ -18,6 +18,12 @@ std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& ent
 struct WorkbookSpec {
   /// The content of `sheetData` (the `row` elements).
   std::string sheet_data;
+  /// When set, the children of `worksheet` in place of the `sheetData` built
+  /// from `sheet_data`.
+  std::optional<std::string> worksheet;
+  /// `Relationship` elements of the workbook part listed before the ones the
+  /// other fields make.
+  std::string extra_relationships;
   /// The children of `workbook` before `sheets`, e.g. a `workbookPr`.
   std::string workbook_properties;
   /// The `sheet` elements; by default one sheet "Data" with r:id rId1.
