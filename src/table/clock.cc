@@ -35,11 +35,13 @@ std::int64_t LocalUtcOffsetMinutes(DateTime local) {
   wall.tm_min = local.Minute();
   wall.tm_sec = local.Second();
   wall.tm_isdst = -1;
+  // mktime sets the weekday only when it succeeds. Its error value -1 is also
+  // the valid moment one second before 1970-01-01 00:00 UTC, so it cannot
+  // tell a failure by itself.
+  wall.tm_wday = -1;
   const std::time_t moment = std::mktime(&wall);
   std::tm resolved{};
-  if (moment == static_cast<std::time_t>(-1) || localtime_r(&moment, &resolved) == nullptr) {
-    return 0;
-  }
+  if (wall.tm_wday < 0 || localtime_r(&moment, &resolved) == nullptr) return 0;
   return resolved.tm_gmtoff / 60;
 }
 

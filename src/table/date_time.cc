@@ -90,8 +90,9 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 
 bool DateTime::TryFromSerial(double serial, DateTime& out) {
   if (!(serial < 2958466.0 && serial > -657435.0)) return false;
-  const double scaled = serial * static_cast<double>(kMillisPerDay);
-  auto millis = static_cast<std::int64_t>(scaled + (serial >= 0 ? 0.5 : -0.5));
+  // Rounded as it stands, halves away from zero: adding 0.5 before cutting
+  // would itself round just-below-half products below 1 ms up to the half.
+  auto millis = static_cast<std::int64_t>(std::round(serial * static_cast<double>(kMillisPerDay)));
   // Negative serials count the time of day forward from the start of the day.
   if (millis < 0) millis -= (millis % kMillisPerDay) * 2;
   millis += kDaysTo1899 * kMillisPerDay;

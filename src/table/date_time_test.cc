@@ -104,6 +104,18 @@ TEST(DateTimeTest, FromSerial) {
       {1 + 0.4 / 86'400'000, At(1899, 12, 31)},
       {1 + 0.6 / 86'400'000, At(1899, 12, 31, 0, 0, 0, 1)},
       {1 + 86'399'999.6 / 86'400'000, At(1900, 1, 1)},
+      // Rounded from the product itself: a serial whose product with the
+      // milliseconds of a day is the double just below one half rounds to 0,
+      // where adding 0.5 and cutting would give 1 ms.
+      {std::nextafter(0.5, 0.0) / 86'400'000, At(1899, 12, 30)},
+      {-std::nextafter(0.5, 0.0) / 86'400'000, At(1899, 12, 30)},
+      // Exact halves go away from zero; before day 0 the time still counts
+      // forward from the start of the day.
+      {0.5 / 86'400'000, At(1899, 12, 30, 0, 0, 0, 1)},
+      {1.5 / 86'400'000, At(1899, 12, 30, 0, 0, 0, 2)},
+      {-0.5 / 86'400'000, At(1899, 12, 30, 0, 0, 0, 1)},
+      {1 + 0.5 / 86'400'000, At(1899, 12, 31, 0, 0, 0, 1)},
+      {-1 - 0.5 / 86'400'000, At(1899, 12, 29, 0, 0, 0, 1)},
       // Just inside the bounds.
       {-657434.5, At(100, 1, 1, 12)},
       {2958465.5, At(9999, 12, 31, 12)},
@@ -255,6 +267,17 @@ TEST(DateTimeTest, RoundTripStringOfALocalValueHasTheOffsetAtThatMoment) {
       {"America/New_York", At(2024, 1, 15), "2024-01-15T00:00:00.0000000-05:00"},
       {"Asia/Kolkata", At(2024, 1, 15), "2024-01-15T00:00:00.0000000+05:30"},
       {"America/St_Johns", At(2024, 1, 15), "2024-01-15T00:00:00.0000000-03:30"},
+      {"America/St_Johns", At(2024, 7, 15), "2024-07-15T00:00:00.0000000-02:30"},
+      {"Europe/Berlin", At(2024, 1, 15, 23, 59, 59), "2024-01-15T23:59:59.0000000+01:00"},
+      {"Europe/Berlin", At(2024, 7, 15, 12), "2024-07-15T12:00:00.0000000+02:00"},
+      // The last hour before and the hour after the clocks went forward on 31 March 2024.
+      {"Europe/Berlin", At(2024, 3, 31, 1, 59, 59), "2024-03-31T01:59:59.0000000+01:00"},
+      {"Europe/Berlin", At(2024, 3, 31, 3), "2024-03-31T03:00:00.0000000+02:00"},
+      // One second before 1970-01-01 00:00 UTC: the moment numbered -1 on the
+      // Unix clock, which is also the platform's error value.
+      {"Europe/Berlin", At(1970, 1, 1, 0, 59, 59), "1970-01-01T00:59:59.0000000+01:00"},
+      {"America/St_Johns", At(1969, 12, 31, 20, 29, 59), "1969-12-31T20:29:59.0000000-03:30"},
+      {"UTC", At(1969, 12, 31, 23, 59, 59), "1969-12-31T23:59:59.0000000+00:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zone);

@@ -129,6 +129,23 @@ TEST_F(DateValueParsingTest, FractionsKeepSevenDigitsRounded) {
   EXPECT_EQ(out, DateTime(DateTime::kMaxTicks));
 }
 
+// Dotted numeric dates follow the month/day/year order of every numeric date
+// the general reader takes; a day-first text such as 15.01.2024 has no month
+// 15 and is left as text rather than read with the parts swapped.
+TEST_F(DateValueParsingTest, DottedNumericDatesAreMonthFirst) {
+  const Case accepted[] = {
+      {"01.02.2024", 2024, 1, 2},
+      {"12.31.2024", 2024, 12, 31},
+  };
+  for (const Case& c : accepted) ExpectDate(c);
+  const std::string_view rejected[] = {"15.01.2024", "31.12.2024", "13.13.2024"};
+  for (std::string_view text : rejected) {
+    SCOPED_TRACE(std::string(text));
+    DateTime out;
+    EXPECT_FALSE(TryParseDate(text, out));
+  }
+}
+
 TEST_F(DateValueParsingTest, MissingDateOrYearComesFromToday) {
   const Case cases[] = {
       {"10:30", 2024, 6, 15, 10, 30},
@@ -227,8 +244,18 @@ TEST_F(DateValueParsingTest, Rejected) {
       "(555) 123-4567",
       "123-4567",
       "2024-01",
+      "2024-W03",
+      "2024-015",
+      "12/2024",
+      "Q1 2024",
+      "1-800-555-1234",
+      "555.123.4567",
+      "+1 555 123 4567",
+      "12345-6789",
       "ID 2024",
       "v1.2.3",
+      "10.0.19041",
+      "2.0.1",
       "1:2",
       "16:9",
       "10:30-11:30",
@@ -242,6 +269,9 @@ TEST_F(DateValueParsingTest, Rejected) {
       "Monday",
       "May I help",
       "Jan 2024 sales",
+      "Due 2024-01-15",
+      "Shipped on Jan 5, 2024",
+      "2024-01-15 shipped",
       "Mayday 5",
       "5 May bank holiday",
       "the 5th",
