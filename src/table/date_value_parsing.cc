@@ -405,7 +405,8 @@ class GeneralReader {
            ReadMonthFirstDate(parts, has_year);
   }
 
-  // yyyy-M-d with "-", "/" or "."; M/d/yy, M-d-yy and M.d.yyyy.
+  // yyyy-M-d with "-", "/" or "."; M/d/yy, M-d-yy and M.d.yyyy, or the day
+  // first when the first number is no month.
   bool ReadNumericDate(Parts& parts, bool& iso) {
     if (!AtSymbol('-', 1) && !AtSymbol('/', 1) && !AtSymbol('.', 1)) return false;
     const char separator = Peek(1)->text[0];
@@ -426,8 +427,12 @@ class GeneralReader {
     // A dotted triple with a short last part reads as a version number.
     const auto year = NumberAt(4, separator == '.' ? 4 : 2, 4);
     if (!month || !day || !year || Peek(4)->text.size() == 3) return false;
-    parts.month = *month;
-    parts.day = *day;
+    // Month first, as in the fixed patterns; when the first number cannot be
+    // a month, the day comes first (15.01.2024, 13-04-24), as those patterns
+    // fall back to day-first too.
+    const bool day_first = *month > 12 && *day <= 12;
+    parts.month = day_first ? *day : *month;
+    parts.day = day_first ? *month : *day;
     parts.year = ExpandYear(*year, Peek(4)->text.size());
     next_ += 5;
     return true;

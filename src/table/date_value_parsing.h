@@ -19,7 +19,8 @@ namespace tabloom::DateValueParsing {
 ///     or a blank and a time, and then by "Z", "UTC", "GMT" or an offset
 ///     (+hh:mm, +hhmm, +hh); such a moment is converted to local time;
 ///   - month/day/year dates with "/", "-" (two- or four-digit year; 00-29 are
-///     2000s, 30-99 are 1900s) or "." (four-digit year only);
+///     2000s, 30-99 are 1900s) or "." (four-digit year only), read day first
+///     when the first number cannot be a month (15.01.2024);
 ///   - English month names, full or abbreviated, with an optional "." after
 ///     them: "Jan 5, 2024", "5 January 2024", "5-Jan-24", "March 2024" (the
 ///     first of the month), "Jan 5" and "5 Jan" (the current year);

@@ -129,16 +129,16 @@ TEST_F(DateValueParsingTest, FractionsKeepSevenDigitsRounded) {
   EXPECT_EQ(out, DateTime(DateTime::kMaxTicks));
 }
 
-// Dotted numeric dates follow the month/day/year order of every numeric date
-// the general reader takes; a day-first text such as 15.01.2024 has no month
-// 15 and is left as text rather than read with the parts swapped.
-TEST_F(DateValueParsingTest, DottedNumericDatesAreMonthFirst) {
+// Numeric dates of the general reader are month first, as the fixed patterns
+// are; when the first number cannot be a month the day comes first, so
+// European dotted dates read too.
+TEST_F(DateValueParsingTest, NumericDatesAreMonthFirstThenDayFirst) {
   const Case accepted[] = {
-      {"01.02.2024", 2024, 1, 2},
-      {"12.31.2024", 2024, 12, 31},
+      {"01.02.2024", 2024, 1, 2},   {"12.31.2024", 2024, 12, 31}, {"15.01.2024", 2024, 1, 15},
+      {"31.12.2024", 2024, 12, 31}, {"13-04-24", 2024, 4, 13},    {"25/12/99", 1999, 12, 25},
   };
   for (const Case& c : accepted) ExpectDate(c);
-  const std::string_view rejected[] = {"15.01.2024", "31.12.2024", "13.13.2024"};
+  const std::string_view rejected[] = {"13.13.2024", "31.04.2024", "32.01.2024"};
   for (std::string_view text : rejected) {
     SCOPED_TRACE(std::string(text));
     DateTime out;
