@@ -51,8 +51,6 @@ bool IsAtLeastOne(std::string_view text) {
 
 }  // namespace
 
-bool IsNumberWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 std::string FormatWholeNumber(std::int64_t value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -35,10 +35,6 @@ std::string FormatRealNumber(double value);
 /// below its smallest step give zero, as correct rounding would.
 [[nodiscard]] bool TryParseInvariantDouble(std::string_view text, double& out);
 
-/// ASCII white space: space and U+0009 to U+000D. The number parsers above
-/// trim all Unicode white space (`IsWhiteSpace`), not only these.
-bool IsNumberWhiteSpace(char c);
-
 }  // namespace tabloom
 
 #endif  // TABLOOM_TABLE_NUMBER_TEXT_H_
