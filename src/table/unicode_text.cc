@@ -86,18 +86,6 @@ void AppendUtf8(std::string& out, char32_t code_point) {
   }
 }
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    if (DecodeUtf8At(text, pos) == kReplacementCharacter) {
-      // A literal U+FFFD is three bytes long; a decoding failure advances one.
-      if (pos - start != 3) return false;
-    }
-  }
-  return true;
-}
-
 std::size_t Utf16Length(std::string_view text) {
   std::size_t units = 0;
   std::size_t pos = 0;

@@ -23,9 +23,6 @@ char32_t DecodeUtf8At(std::string_view text, std::size_t& pos);
 /// U+10FFFF is written as U+FFFD).
 void AppendUtf8(std::string& out, char32_t code_point);
 
-/// True when `text` is well-formed UTF-8 (no surrogates, no overlong forms).
-bool IsValidUtf8(std::string_view text);
-
 /// Number of UTF-16 code units `text` takes.
 std::size_t Utf16Length(std::string_view text);
 

@@ -120,12 +120,23 @@ TEST(UnicodeTextTest, UpperCaseMapsOneCharacterToOne) {
   EXPECT_EQ(Utf16Length(ToUpperInvariant(text)), Utf16Length(text));
 }
 
-TEST(UnicodeTextTest, Utf8Validation) {
-  EXPECT_TRUE(IsValidUtf8("plain \u00e9 \U0001F61C \ufffd"));
-  EXPECT_FALSE(IsValidUtf8("\xc3"));
-  EXPECT_FALSE(IsValidUtf8("\xc0\xaf"));
-  EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));
-  EXPECT_FALSE(IsValidUtf8("\xff"));
+TEST(UnicodeTextTest, DecodingReplacesEachBadByteAndMovesOn) {
+  struct Case {
+    const char* text;
+    char32_t first;
+    std::size_t advance;
+  };
+  const Case cases[] = {
+      {"\u00e9", 0xE9, 2}, {"\U0001F61C", 0x1F61C, 4}, {"\ufffd", 0xFFFD, 3},
+      {"\xc3", 0xFFFD, 1}, {"\xc0\xaf", 0xFFFD, 1},    {"\xed\xa0\x80", 0xFFFD, 1},
+      {"\xff", 0xFFFD, 1}, {"\xe6\xbcx", 0xFFFD, 1},   {"\xf4\x90\x80\x80", 0xFFFD, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t pos = 0;
+    EXPECT_EQ(DecodeUtf8At(c.text, pos), c.first);
+    EXPECT_EQ(pos, c.advance);
+  }
 }
 
 }  // namespace
