@@ -69,22 +69,34 @@ def make_xlsxwriter():
     book.close()
 
 
-def make_libreoffice():
+def convert_with_libreoffice(name, source_name, write_source):
+    """Has LibreOffice turn a source document into the fixture `name`.
+
+    `write_source(path)` writes the document that LibreOffice converts; a
+    private profile keeps the run apart from any other LibreOffice."""
     work = tempfile.mkdtemp(prefix="tabloom-lo-")
     try:
-        csv = os.path.join(work, "libreoffice.csv")
-        with open(csv, "w", encoding="utf-8") as out:
+        source = os.path.join(work, source_name)
+        write_source(source)
+        subprocess.run(
+            ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
+             "--convert-to", "xlsx", "--outdir", work, source],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        converted = os.path.splitext(source_name)[0] + ".xlsx"
+        shutil.copy(os.path.join(work, converted), path(name))
+    finally:
+        shutil.rmtree(work)
+
+
+def make_libreoffice():
+    def write_csv(source):
+        with open(source, "w", encoding="utf-8") as out:
             out.write("Id,City,Amount,Visited\n")
             out.write("1,Berlin,12.5,2024-01-15\n")
             out.write("2,Lyon,7,2023-06-30\n")
             out.write("3,Porto,1000.25,2022-12-01\n")
-        subprocess.run(
-            ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
-             "--convert-to", "xlsx", "--outdir", work, csv],
-            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.copy(os.path.join(work, "libreoffice.xlsx"), path("libreoffice.xlsx"))
-    finally:
-        shutil.rmtree(work)
+
+    convert_with_libreoffice("libreoffice.xlsx", "libreoffice.csv", write_csv)
 
 
 def write_package(name, parts, compression=zipfile.ZIP_DEFLATED):

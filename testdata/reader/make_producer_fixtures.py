@@ -10,12 +10,10 @@ reader must type as the producer's own program shows it.
 import datetime
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
-from make_fixtures import path, simple_package  # noqa: E402
+from make_fixtures import convert_with_libreoffice, path, simple_package  # noqa: E402
 
 # A sheet of typed cells whose table starts in B2, below a first row that is
 # only resized: LibreOffice writes that row as a `row` element without cells.
@@ -64,22 +62,15 @@ def typed_row(day, clock, price, share, ok, qty, name):
 
 
 def make_libreoffice_offset_table():
-    work = tempfile.mkdtemp(prefix="tabloom-lo-")
-    try:
-        source = os.path.join(work, "libreoffice-offset-table.fods")
+    def write_fods(source):
         header = "".join(text_cell(name) for name in ("When", "Clock", "Price", "Share", "Ok", "Qty", "Name"))
         with open(source, "w", encoding="utf-8") as out:
             out.write(TALL_FIRST_ROW_FODS % (
                 header,
                 typed_row("2024-01-15", "PT09H30M00S", "12.5", "0.125", "true", "42", "Ada"),
                 typed_row("2023-06-30", "PT17H05M00S", "1000", "0.5", "false", "7.25", "Bob")))
-        subprocess.run(
-            ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
-             "--convert-to", "xlsx", "--outdir", work, source],
-            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shutil.copy(os.path.join(work, "libreoffice-offset-table.xlsx"), path("libreoffice-offset-table.xlsx"))
-    finally:
-        shutil.rmtree(work)
+
+    convert_with_libreoffice("libreoffice-offset-table.xlsx", "libreoffice-offset-table.fods", write_fods)
 
 
 def make_xlsxwriter_1904_times():
