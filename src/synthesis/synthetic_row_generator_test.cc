@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -539,6 +541,53 @@ std::vector<ColumnProfile> EveryKind() {
                 m.text_samples = ColumnProfile::MakeTextList({"AB12", "4711", "hi there"});
               }),
   };
+}
+
+// A date as yyyy-mm-dd.
+std::string DayText(DateTime date) {
+  std::ostringstream text;
+  text << std::setfill('0') << std::setw(4) << date.Year() << '-' << std::setw(2) << date.Month()
+       << '-' << std::setw(2) << date.Day();
+  return text.str();
+}
+
+// The first rows of a seeded run, pinned, so that a change to the random
+// streams or to the order of draws cannot pass unnoticed. The GUIDs and the
+// e-mail numbers lie outside the seed and are masked.
+TEST(SyntheticRowGeneratorTest, SeededRunGivesPinnedRows) {
+  const Clock::ScopedToday fixed_today(DateTime::FromParts(2024, 6, 15));
+  const std::vector<TableRow> rows = Generate(EveryKind(), 4, kSeed, NameStyle::Realistic);
+  std::vector<std::string> lines;
+  for (const TableRow& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      std::string text = row[c].AsString().value_or("<empty>");
+      // Dates by their day alone: the text form of a local date carries the
+      // machine's UTC offset.
+      if (const DateTime* date = row[c].IfDate()) text = DayText(*date);
+      if (c == 8) text = "<guid>";
+      if (c == 9) {
+        const std::size_t digits = text.find_first_of("0123456789");
+        text.replace(digits, text.find('@') - digits, "<n>");
+      }
+      line += (c == 0 ? "" : " | ") + text;
+    }
+    lines.push_back(line);
+  }
+  EXPECT_THAT(
+      lines,
+      ElementsAre("10 | FALSE | 3 | 13 | 0.696 | 304.12 | 2024-03-15 | 2024-03-29 | "
+                  "<guid> | ann.lee<n>@corp.example | Open | "
+                  "Jamie Young | Jordan | Hall | NY | (341) 268-7598 | 4616 Lake Ct | 9810",
+                  "11 | TRUE | 4 | 24 | 0.5113 | 365.36 | 2024-03-18 | 2024-10-03 | "
+                  "<guid> | ann.lee<n>@corp.example | Closed | "
+                  "Casey White | Ethan | Thomas | NY | (798) 544-4388 | 9113 Park Pl | 1511",
+                  "12 | FALSE | 5 | 44 | 0.8644 | 77.06 | 2024-04-06 | 2024-10-29 | "
+                  "<guid> | ann.lee<n>@corp.example | Closed | "
+                  "Avery Hernandez | Skyler | Young | CA | (726) 226-8306 | 369 Main Way | ZL12",
+                  "13 | TRUE | 6 | 49 | 0.5042 | 276.45 | 2024-03-12 | 2024-03-10 | "
+                  "<guid> | ann.lee<n>@corp.example | Open | "
+                  "Sam Davis | Jordan | Martin | NY | (604) 952-4994 | 3423 Main Ave | 9713"));
 }
 
 // Only the GUIDs, the e-mail numbers and the dates measured from today lie
