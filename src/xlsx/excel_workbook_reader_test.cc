@@ -497,6 +497,41 @@ TEST(ExcelWorkbookReaderTest, RefusesAHeaderRowWiderThanTheGrid) {
       ThrowsMessage<InvalidOperationError>(StrEq("The header row has more than 16384 columns.")));
 }
 
+// The table may hold 5,000,000 cells: kept data rows times headers (the
+// header row itself does not count). 15,625 headers by 320 rows fill it
+// exactly; one row more is refused. Each data row holds one cell in column A,
+// so the package stays small while the table reaches the cap; a blank row
+// takes no part.
+TEST(ExcelWorkbookReaderTest, HoldsAtMostFiveMillionCells) {
+  constexpr std::size_t kHeaders = 15'625;
+  constexpr std::size_t kRowsAtCap = 320;
+  std::string header_row = "<row>";
+  for (std::size_t i = 0; i < kHeaders; ++i) {
+    header_row += "<c t=\"inlineStr\"><is><t>h" + std::to_string(i) + "</t></is></c>";
+  }
+  header_row += "</row>";
+  const auto sheet_with = [&header_row](std::size_t rows) {
+    std::string sheet_data = header_row + "<row><c t=\"inlineStr\"><is><t> </t></is></c></row>";
+    for (std::size_t i = 0; i < rows; ++i) sheet_data += "<row><c><v>1</v></c></row>";
+    return BuildWorkbook(WithSheetData(std::move(sheet_data)));
+  };
+
+  {
+    SCOPED_TRACE("exactly at the cap");
+    const ExcelTableData table = ExcelWorkbookReader::ReadFromBuffer(sheet_with(kRowsAtCap), {});
+    EXPECT_EQ(table.headers.size(), kHeaders);
+    EXPECT_EQ(table.rows.size(), kRowsAtCap);
+  }
+  {
+    SCOPED_TRACE("one row over the cap");
+    EXPECT_THAT(
+        [&] { ExcelWorkbookReader::ReadFromBuffer(sheet_with(kRowsAtCap + 1), {}); },
+        ThrowsMessage<InvalidOperationError>(StrEq("The worksheet holds more than 5000000 cells "
+                                                   "under its headers, more than a sample table "
+                                                   "may have.")));
+  }
+}
+
 // Workbooks made by real producers and by hand (see make_fixtures.py) read
 // as the producer shows them: ids and amounts as numbers, dates as dates.
 struct FixtureCase {
