@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 namespace tabloom {
@@ -103,6 +104,8 @@ TEST_F(CommandLineTest, OptionWalk) {
       {{"--rows", "--seed", "7"}, 25, 7, mock, std::nullopt},
       {{"--seed", "-1"}, 25, -1, mock, std::nullopt},
       {{"--seed", "0"}, 25, 0, mock, std::nullopt},
+      {{"--seed", "-2147483648"}, 25, std::numeric_limits<std::int32_t>::min(), mock, std::nullopt},
+      {{"--seed", "-2147483649"}, 25, std::nullopt, mock, std::nullopt},
       {{"--seed", "x", "--rows", "9"}, 9, std::nullopt, mock, std::nullopt},
       {{"--seed", "1", "--seed", "2"}, 25, 2, mock, std::nullopt},
       {{"--sheet", "--seed", "5"}, 25, std::nullopt, mock, "--seed"},

@@ -39,17 +39,36 @@ TEST(RandomGeneratorTest, CoreMatchesTheReferenceSequence) {
 
 // Pinned outputs of each draw under fixed seeds. A seed must give these on
 // every machine and build; a change here changes every seeded workbook.
+// Negative seeds enter as their 32 bits: widening them with the sign would
+// change every value of a run under a negative seed.
 TEST(RandomGeneratorTest, SeededDrawsArePinned) {
-  RandomGenerator random = RandomGenerator::FromSeed(42);
-  std::vector<std::int64_t> ints;
-  for (int i = 0; i < 5; ++i) ints.push_back(random.NextInt(0, 100));
-  std::vector<std::int64_t> wide;
-  for (int i = 0; i < 2; ++i) wide.push_back(random.NextInt(kMin64, kMax64));
-  const double real = random.NextDouble();
+  struct Case {
+    std::int32_t seed;
+    std::vector<std::int64_t> ints;  // five draws in [0, 100)
+    std::vector<std::int64_t> wide;  // two draws over almost all 64-bit values
+    double real;
+  };
+  const Case cases[] = {
+      {42, {8, 37, 68, 92, 99}, {4975814793210974775, 4044606872079424945}, 0x1.b3344e87d7cc0p-1},
+      {-5, {1, 33, 68, 67, 51}, {-3995826433773121335, -4123101077452272661}, 0x1.f9d4cecd0c8a9p-1},
+      {std::numeric_limits<std::int32_t>::min(),
+       {63, 75, 0, 40, 47},
+       {2527223772357230653, 6444751978068071607},
+       0x1.47f3ae6e9efc3p-1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    RandomGenerator random = RandomGenerator::FromSeed(c.seed);
+    std::vector<std::int64_t> ints;
+    for (int i = 0; i < 5; ++i) ints.push_back(random.NextInt(0, 100));
+    std::vector<std::int64_t> wide;
+    for (int i = 0; i < 2; ++i) wide.push_back(random.NextInt(kMin64, kMax64));
+    const double real = random.NextDouble();
 
-  EXPECT_EQ(ints, (std::vector<std::int64_t>{8, 37, 68, 92, 99}));
-  EXPECT_EQ(wide, (std::vector<std::int64_t>{4975814793210974775, 4044606872079424945}));
-  EXPECT_EQ(real, 0x1.b3344e87d7cc0p-1);
+    EXPECT_EQ(ints, c.ints);
+    EXPECT_EQ(wide, c.wide);
+    EXPECT_EQ(real, c.real);
+  }
 }
 
 TEST(RandomGeneratorTest, SeedFixesTheSequence) {
