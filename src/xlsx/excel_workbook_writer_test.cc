@@ -493,6 +493,26 @@ TEST_F(ExcelWorkbookWriterTest, HostileTextsGiveWellFormedPartsThatReadBack) {
   }
 }
 
+// Streaming unzippers read the package from its first byte and never look
+// at the central directory; both ways must give the same parts. The sheet is
+// large and varied enough that its part spans many deflate blocks.
+TEST_F(ExcelWorkbookWriterTest, PackageReadsFrontToBackAsItsDirectorySays) {
+  const std::vector<std::string> headers = {"Id", "Code", "Amount", "Day"};
+  std::vector<TableRow> values;
+  std::uint64_t state = 1;
+  for (int i = 0; i < 20'000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    values.push_back({Int(i), Text(std::to_string(state >> 11)),
+                      Real(static_cast<double>(state >> 40) / 7),
+                      Date(2000 + i % 30, 1 + i % 12, 1 + i % 28)});
+  }
+  testing::VectorRowSource rows(headers, std::move(values));
+  Write("Big", headers, {F::Integer, F::General, F::Currency, F::Date}, rows);
+  const std::string package = testing::ReadFileBytes(OutputPath());
+  EXPECT_GT(package.size(), 512u * 1024);
+  EXPECT_EQ(testing::WalkZipFromFront(package), testing::ReadZipEntries(package));
+}
+
 // The column letters run on past XFD, the last column spreadsheet programs
 // show: references stay bijective base 26 however many headers there are.
 TEST_F(ExcelWorkbookWriterTest, SheetsWiderThanXfdKeepCountingColumns) {
@@ -599,6 +619,24 @@ TEST_F(ExternalReaderTest, OpenpyxlReadsValuesAndFormats) {
             // openpyxl does not decode `_xHHHH_` in cell values; it shows the
             // escapes as written.
             "H4 str '_x005F_x0041_ literal _x0001_.' General\n");
+}
+
+// jar reads an archive from standard input front to back, trusting the data
+// descriptors; it fails on sizes that only the central directory has right.
+TEST_F(ExternalReaderTest, JarExtractsFromAStream) {
+  if (!testing::HasProgram("jar")) GTEST_SKIP() << "jar missing";
+  WriteCustomers();
+  const auto folder = scratch_.path() / "extracted";
+  std::filesystem::create_directory(folder);
+  const auto result =
+      testing::RunCommand("cd " + testing::ShellQuote(folder.string()) + " && jar x < " +
+                          testing::ShellQuote(OutputPath().string()));
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.output, "");
+  for (const auto& [name, content] : WrittenParts()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(testing::ReadFileBytes(folder / name), content);
+  }
 }
 
 TEST_F(ExternalReaderTest, LibreOfficeShowsFormattedValues) {

@@ -20,6 +20,17 @@ namespace tabloom::testing {
 /// was read) when libzip rejects the archive or an entry's CRC.
 std::vector<std::pair<std::string, std::string>> ReadZipEntries(std::string_view archive);
 
+/// Reads `archive` front to back, as a streaming unzipper does, without
+/// looking at the central directory first: each local header, the entry's
+/// deflate stream up to its end and the data descriptor behind it (signature,
+/// CRC and both sizes, 64-bit wide where the entry is in Zip64 form), checked
+/// against what the data held. It then checks the central directory and the
+/// end records against the entries walked: same names, order, CRCs, sizes,
+/// header offsets, and no byte before, between or after them unaccounted for.
+/// Fails the current test at each mismatch; returns the entries read, as
+/// (name, content) pairs, up to the first fault that stops the walk.
+std::vector<std::pair<std::string, std::string>> WalkZipFromFront(std::string_view archive);
+
 /// One element of a parsed XML document: its name as written (prefix
 /// included), its attributes, its child elements and its character data.
 struct XmlElement {

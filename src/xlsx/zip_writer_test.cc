@@ -65,6 +65,19 @@ TEST(ZipWriterTest, EntriesReadBackUnchangedInOrder) {
   }
 }
 
+// A reader that streams the archive from its first byte trusts the data
+// descriptors and the local headers alone; they must agree with the data and
+// with the central directory, in both layouts.
+TEST(ZipWriterTest, ReadsFrontToBackInBothLayouts) {
+  for (const bool zip64 : {false, true}) {
+    SCOPED_TRACE(zip64 ? "forced Zip64" : "classic");
+    const Entries entries = MixedEntries();
+    EXPECT_EQ(testing::WalkZipFromFront(Archive(entries, {.force_zip64 = zip64})), entries);
+    EXPECT_THAT(testing::WalkZipFromFront(Archive({}, {.force_zip64 = zip64})),
+                ::testing::IsEmpty());
+  }
+}
+
 TEST(ZipWriterTest, AppendInPiecesGivesTheSameArchiveAsOneAppend) {
   const std::string data = RepeatedXml(5'000) + RandomBytes(70'000);
   std::string whole;
