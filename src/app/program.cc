@@ -49,8 +49,9 @@ void RunPipeline(const RunSettings& settings, Console& console) {
   console.WriteLine("  Name style: " +
                     std::string(NameStyleParser::StyleName(settings.name_style)));
 
-  SyntheticRowGenerator generator(profiles, settings.seed, settings.name_style);
-  const std::unique_ptr<RowSource> rows = generator.GenerateRows(settings.row_count);
+  const SyntheticRowGenerator generator(profiles, settings.seed, settings.name_style,
+                                        settings.row_count);
+  const std::unique_ptr<RowSource> rows = generator.GenerateRows();
 
   CreateOutputDirectory(settings.output_path);
   ExcelWorkbookWriter::Write(settings.output_path, table.sheet_name, table.headers, profiles,

@@ -32,32 +32,42 @@ std::string_view Pick(RandomGenerator& random, const std::array<std::string_view
 
 }  // namespace
 
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples) {
+std::string_view CommaTail(const std::vector<std::string>& text_samples) {
+  if (text_samples.empty()) return {};
+  // The first sample's city, state and zip (whatever follows its first
+  // comma) are kept verbatim so generated addresses read like the samples.
+  const std::string_view first = text_samples.front();
+  const std::size_t comma = first.find(',');
+  return comma == std::string_view::npos ? std::string_view() : first.substr(comma);
+}
+
+std::string GenerateWithTail(RandomGenerator& random, std::string_view comma_tail) {
   const std::int64_t house_number = random.NextInt(1, 9999);
   const std::string_view street = Pick(random, StreetNames());
   const std::string_view suffix = Pick(random, StreetSuffixes());
 
-  std::string address = FormatWholeNumber(house_number);
+  // Room for the longest house number, street, suffix and apartment.
+  constexpr std::size_t kLongestOwnText = 4 + 1 + 10 + 1 + 4 + 9;
+  std::string address;
+  address.reserve(kLongestOwnText + comma_tail.size());
+  address += FormatWholeNumber(house_number);
   address += ' ';
   address += street;
   address += ' ';
   address += suffix;
-
-  if (!text_samples.empty()) {
-    // The first sample's city, state and zip (whatever follows its first
-    // comma) are kept verbatim so generated addresses read like the samples.
-    const std::string& first = text_samples.front();
-    const std::size_t comma = first.find(',');
-    if (comma != std::string::npos) {
-      address.append(first, comma);
-      return address;
-    }
+  if (!comma_tail.empty()) {
+    address += comma_tail;
+    return address;
   }
   if (random.NextDouble() < 0.2) {
     address += ", Apt ";
     address += FormatWholeNumber(random.NextInt(1, 500));
   }
   return address;
+}
+
+std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples) {
+  return GenerateWithTail(random, CommaTail(text_samples));
 }
 
 }  // namespace tabloom::AddressGenerator

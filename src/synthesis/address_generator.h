@@ -5,6 +5,7 @@
 #define TABLOOM_SYNTHESIS_ADDRESS_GENERATOR_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "synthesis/random_generator.h"
@@ -16,6 +17,14 @@ namespace tabloom::AddressGenerator {
 /// from that comma on and draws nothing more; otherwise draws a real r and,
 /// when r < 0.2, appends ", Apt " and a number drawn in [1, 500).
 std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples);
+
+/// The first of `text_samples` from its first comma on (the comma included),
+/// or an empty view when there are no samples or the first has no comma.
+std::string_view CommaTail(const std::vector<std::string>& text_samples);
+
+/// `Generate` with the tail found beforehand by `CommaTail`, so that a
+/// column's samples are examined once rather than for every row.
+std::string GenerateWithTail(RandomGenerator& random, std::string_view comma_tail);
 
 }  // namespace tabloom::AddressGenerator
 

@@ -37,9 +37,8 @@ struct RowIdDigits {
 
 char RandomDigit(RandomGenerator& random) { return static_cast<char>('0' + random.NextInt(0, 10)); }
 
-std::string GenerateDigitLike(RandomGenerator& random, std::string_view sample,
+std::string GenerateDigitLike(RandomGenerator& random, std::size_t width, bool keeps_leading_zero,
                               std::int64_t row_id) {
-  const std::size_t width = std::clamp<std::size_t>(Utf16Length(sample), 1, kMaxDigitCodeWidth);
   const RowIdDigits row_id_digits(row_id);
   const std::string_view id = row_id_digits.digits;
   std::string result(width, '0');
@@ -51,7 +50,7 @@ std::string GenerateDigitLike(RandomGenerator& random, std::string_view sample,
   }
   // A leading zero is kept only when the sample has one; otherwise the code
   // would look shorter than the samples once read as a number.
-  if (sample.front() != '0' && result.front() == '0') {
+  if (!keeps_leading_zero && result.front() == '0') {
     result.front() = static_cast<char>('1' + random.NextInt(0, 9));
   }
   return result;
@@ -75,7 +74,73 @@ std::string GenerateAlphanumericLike(RandomGenerator& random, std::string_view s
   return result;
 }
 
+// `prefix` followed by the row id's text, and a few bytes to spare.
+std::string WithRowId(const std::string& prefix, std::int64_t row_id, std::size_t spare) {
+  std::string text;
+  text.reserve(prefix.size() + 20 + spare);
+  text += prefix;
+  text += FormatWholeNumber(row_id);
+  return text;
+}
+
 }  // namespace
+
+Shapes::Shape Shapes::ShapeOf(std::string_view base, std::string_view column_name) {
+  const std::string_view text = TrimWhiteSpace(base);
+  Shape shape;
+  if (ValueShapePatterns::MatchesDigitsOnly(text)) {
+    shape.form = Form::DigitCode;
+    shape.width = std::clamp<std::size_t>(Utf16Length(text), 1, kMaxDigitCodeWidth);
+    shape.keeps_leading_zero = text.front() == '0';
+  } else if (ValueShapePatterns::MatchesLettersOnly(text)) {
+    shape.form = Form::Word;
+    shape.text = SanitizeToken(text);
+  } else if (ValueShapePatterns::MatchesAlphanumeric(text)) {
+    shape.form = Form::Code;
+    shape.text = std::string(text);
+  } else if (const std::size_t space = text.find(' '); space != std::string_view::npos) {
+    // After the trim a space can stand only between two words.
+    shape.form = Form::Phrase;
+    shape.text = SanitizeToken(text.substr(0, space));
+    shape.text += ' ';
+  } else {
+    shape.form = Form::Tagged;
+    shape.text = SanitizeToken(text);
+    if (shape.text.empty()) shape.text = SanitizeToken(column_name);
+    if (shape.text.empty()) shape.text = "value";
+    shape.text += '_';
+  }
+  return shape;
+}
+
+Shapes::Shapes(const std::vector<std::string>& samples, std::string_view column_name)
+    : name_shape_(
+          ShapeOf(IsBlank(column_name) ? std::string_view("value") : column_name, column_name)) {
+  sample_shapes_.reserve(samples.size());
+  for (const std::string& sample : samples) {
+    sample_shapes_.push_back(IsBlank(sample) ? name_shape_ : ShapeOf(sample, column_name));
+  }
+}
+
+std::string Shapes::Generate(RandomGenerator& random, std::int64_t row_id) const {
+  const Shape* shape = &name_shape_;
+  if (!sample_shapes_.empty()) {
+    shape = &sample_shapes_[static_cast<std::size_t>(
+        random.NextInt(0, static_cast<std::int64_t>(sample_shapes_.size())))];
+  }
+  switch (shape->form) {
+    case Form::DigitCode:
+      return GenerateDigitLike(random, shape->width, shape->keeps_leading_zero, row_id);
+    case Form::Code: return GenerateAlphanumericLike(random, shape->text, row_id);
+    case Form::Word:
+    case Form::Phrase: return WithRowId(shape->text, row_id, 0);
+    case Form::Tagged: break;
+  }
+  std::string text = WithRowId(shape->text, row_id, 3);
+  text += '_';
+  text += FormatWholeNumber(random.NextInt(10, 99));
+  return text;
+}
 
 std::string SanitizeToken(std::string_view text) {
   return KeepCharacters(
@@ -84,37 +149,7 @@ std::string SanitizeToken(std::string_view text) {
 
 std::string Generate(RandomGenerator& random, const std::vector<std::string>& samples,
                      std::string_view column_name, std::int64_t row_id) {
-  std::string_view base = column_name;
-  if (!samples.empty()) {
-    base = samples[static_cast<std::size_t>(
-        random.NextInt(0, static_cast<std::int64_t>(samples.size())))];
-  }
-  if (IsBlank(base)) base = IsBlank(column_name) ? std::string_view("value") : column_name;
-  const std::string_view text = TrimWhiteSpace(base);
-
-  if (ValueShapePatterns::MatchesDigitsOnly(text)) return GenerateDigitLike(random, text, row_id);
-  if (ValueShapePatterns::MatchesLettersOnly(text)) {
-    return SanitizeToken(text) + FormatWholeNumber(row_id);
-  }
-  if (ValueShapePatterns::MatchesAlphanumeric(text)) {
-    return GenerateAlphanumericLike(random, text, row_id);
-  }
-  // After the trim a space can stand only between two words.
-  const std::size_t space = text.find(' ');
-  if (space != std::string_view::npos) {
-    std::string phrase = SanitizeToken(text.substr(0, space));
-    phrase += ' ';
-    phrase += FormatWholeNumber(row_id);
-    return phrase;
-  }
-  std::string token = SanitizeToken(text);
-  if (token.empty()) token = SanitizeToken(column_name);
-  if (token.empty()) token = "value";
-  token += '_';
-  token += FormatWholeNumber(row_id);
-  token += '_';
-  token += FormatWholeNumber(random.NextInt(10, 99));
-  return token;
+  return Shapes(samples, column_name).Generate(random, row_id);
 }
 
 }  // namespace tabloom::FreeTextGenerator

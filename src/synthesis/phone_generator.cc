@@ -1,9 +1,8 @@
 #include "synthesis/phone_generator.h"
 
-#include <cstddef>
+#include <algorithm>
 #include <string_view>
 
-#include "profiling/value_shape_patterns.h"
 #include "table/unicode_text.h"
 
 namespace tabloom::PhoneGenerator {
@@ -16,45 +15,49 @@ constexpr std::size_t kShortTemplateDigits = 10;
 // How far the result may grow beyond the template's length.
 constexpr std::size_t kMaxAppendedUnits = 8;
 
-std::string GenerateDigits(RandomGenerator& random, std::size_t count) {
-  std::string digits(count, '0');
-  for (char& digit : digits) digit = static_cast<char>('0' + random.NextInt(0, 10));
-  return digits;
-}
-
-std::string ApplyTemplate(std::string_view phone_template, std::string_view digits) {
-  const std::size_t template_units = Utf16Length(phone_template);
-  std::string result;
-  result.reserve(phone_template.size() + kMaxAppendedUnits);
-  std::size_t next_digit = 0;
-  std::size_t pos = 0;
-  while (pos < phone_template.size()) {
-    const std::size_t start = pos;
-    const char32_t code_point = DecodeUtf8At(phone_template, pos);
-    // A replaced digit, ASCII or not, is one UTF-16 unit either way, so the
-    // result keeps the template's length.
-    if (IsDecimalDigit(code_point) && next_digit < digits.size()) {
-      result += digits[next_digit++];
-    } else {
-      result.append(phone_template, start, pos - start);
-    }
-  }
-  std::size_t units = template_units;
-  while (next_digit < digits.size() && units < template_units + kMaxAppendedUnits) {
-    result += digits[next_digit++];
-    ++units;
-  }
-  return result;
-}
+char RandomDigit(RandomGenerator& random) { return static_cast<char>('0' + random.NextInt(0, 10)); }
 
 }  // namespace
 
+Layout::Layout(const std::vector<std::string>& text_samples)
+    : template_(text_samples.empty() ? std::string_view("555-0100")
+                                     : std::string_view(text_samples.front())) {
+  std::size_t digit_bytes = 0;
+  std::size_t pos = 0;
+  while (pos < template_.size()) {
+    const std::size_t start = pos;
+    if (IsDecimalDigit(DecodeUtf8At(template_, pos))) {
+      digit_spans_.emplace_back(start, pos - start);
+      digit_bytes += pos - start;
+    }
+  }
+  const std::size_t template_digits = digit_spans_.size();
+  const std::size_t drawn =
+      template_digits < kMinimumTemplateDigits ? kShortTemplateDigits : template_digits;
+  // A replaced digit, ASCII or not, is one UTF-16 unit either way, so the
+  // template part keeps its length and up to 8 more units fit after it.
+  appended_digits_ = std::min(drawn - template_digits, kMaxAppendedUnits);
+  dropped_digits_ = drawn - template_digits - appended_digits_;
+  result_bytes_ = template_.size() - digit_bytes + template_digits + appended_digits_;
+}
+
+std::string Layout::Generate(RandomGenerator& random) const {
+  std::string result;
+  result.reserve(result_bytes_);
+  std::size_t copied = 0;
+  for (const auto& [offset, length] : digit_spans_) {
+    result.append(template_, copied, offset - copied);
+    result += RandomDigit(random);
+    copied = offset + length;
+  }
+  result.append(template_, copied);
+  for (std::size_t i = 0; i < appended_digits_; ++i) result += RandomDigit(random);
+  for (std::size_t i = 0; i < dropped_digits_; ++i) random.NextInt(0, 10);
+  return result;
+}
+
 std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples) {
-  const std::string_view phone_template =
-      text_samples.empty() ? std::string_view("555-0100") : std::string_view(text_samples.front());
-  std::size_t digit_count = ValueShapePatterns::CountDigits(phone_template);
-  if (digit_count < kMinimumTemplateDigits) digit_count = kShortTemplateDigits;
-  return ApplyTemplate(phone_template, GenerateDigits(random, digit_count));
+  return Layout(text_samples).Generate(random);
 }
 
 }  // namespace tabloom::PhoneGenerator

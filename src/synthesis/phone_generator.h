@@ -4,18 +4,41 @@
 #ifndef TABLOOM_SYNTHESIS_PHONE_GENERATOR_H_
 #define TABLOOM_SYNTHESIS_PHONE_GENERATOR_H_
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "synthesis/random_generator.h"
 
 namespace tabloom::PhoneGenerator {
 
-/// The template is the first of `text_samples`, or "555-0100" without
-/// samples. Draws one digit in [0, 10) per decimal digit of the template, or
-/// 10 digits when the template has fewer than 7. The template's digits take
-/// the drawn digits from the left; the rest are appended while the result is
-/// shorter than the template's length + 8 (lengths in UTF-16 units).
+/// A column's phone layout, worked out once from its samples: the template,
+/// where its digits stand, and how many digits each value draws, places,
+/// appends and drops.
+class Layout {
+ public:
+  /// The template is the first of `text_samples`, or "555-0100" without
+  /// samples. Each value draws one digit per decimal digit of the template,
+  /// or 10 digits when the template has fewer than 7.
+  explicit Layout(const std::vector<std::string>& text_samples);
+
+  /// One value: draws every digit in [0, 10), left to right. The template's
+  /// digits take the drawn digits from the left; the rest are appended while
+  /// the result is shorter than the template's length + 8 (lengths in UTF-16
+  /// units), and those that do not fit are drawn all the same.
+  std::string Generate(RandomGenerator& random) const;
+
+ private:
+  std::string template_;
+  // Byte offset and byte length of each template digit, in order.
+  std::vector<std::pair<std::size_t, std::size_t>> digit_spans_;
+  std::size_t appended_digits_ = 0;
+  std::size_t dropped_digits_ = 0;
+  std::size_t result_bytes_ = 0;
+};
+
+/// `Layout(text_samples).Generate(random)`.
 std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples);
 
 }  // namespace tabloom::PhoneGenerator

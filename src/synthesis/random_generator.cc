@@ -30,11 +30,29 @@ RandomGenerator RandomGenerator::FromSeed(std::int32_t seed) {
   return RandomGenerator(state);
 }
 
-RandomGenerator RandomGenerator::FromSystemEntropy() {
-  State state{};
-  // An all-zero state would only ever give zeros; 256 random bits make it
-  // practically impossible, but it costs nothing to rule out.
-  while (IsAllZero(state)) SystemRandom::Fill(state.data(), sizeof(state));
+std::uint64_t RandomGenerator::RunSeed(std::optional<std::int32_t> seed) {
+  if (seed) return static_cast<std::uint32_t>(*seed);
+  std::uint64_t entropy = 0;
+  SystemRandom::Fill(&entropy, sizeof(entropy));
+  return entropy;
+}
+
+RandomGenerator RandomGenerator::ForBlock(std::uint64_t run_seed, std::int64_t block_index,
+                                          Stream stream) {
+  constexpr std::uint64_t kStreamCount = 4;
+  std::uint64_t mix = run_seed;
+  const std::uint64_t seed_word = SplitMix64(mix);
+  // Keys stay below 2^60, so two starts differ by less than 2^60, while one to
+  // three splitmix64 steps move a start by at least 2^61 (mod 2^64): the four
+  // outputs of one (block, stream) never reappear among those of another.
+  const std::uint64_t key =
+      static_cast<std::uint64_t>(block_index) * kStreamCount + static_cast<std::uint64_t>(stream);
+  mix = seed_word ^ key;
+  State state;
+  for (std::uint64_t& word : state) word = SplitMix64(mix);
+  // An all-zero state would only ever give zeros; four splitmix64 outputs are
+  // practically never all zero, but it costs nothing to rule out.
+  if (IsAllZero(state)) state[0] = 1;
   return RandomGenerator(state);
 }
 

@@ -1,14 +1,18 @@
-// The run's random generator: xoshiro256** (Blackman and Vigna), seeded
-// through splitmix64 from the run's 32-bit seed, or from the operating system
-// when no seed is given. Every random choice of row synthesis is one of its
-// three draws. The draws are computed here rather than with the standard
-// library's distributions, whose results differ between library builds, so a
-// seed gives the same values on every machine.
+// The random streams of row synthesis: xoshiro256** (Blackman and Vigna),
+// seeded through splitmix64. A run has one 64-bit seed (the 32 bits of
+// `--seed`, or 64 bits from the operating system); every block of rows draws
+// from streams derived from that seed and the block's index alone, so blocks
+// can be made in any order, on any thread, with the same result. Every random
+// choice of row synthesis is one of the three draws below. They are computed
+// here rather than with the standard library's distributions, whose results
+// differ between library builds, so a seed gives the same values on every
+// machine.
 #ifndef TABLOOM_SYNTHESIS_RANDOM_GENERATOR_H_
 #define TABLOOM_SYNTHESIS_RANDOM_GENERATOR_H_
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tabloom {
 
@@ -16,13 +20,26 @@ class RandomGenerator {
  public:
   using State = std::array<std::uint64_t, 4>;
 
+  /// The independent streams of one block of rows. Value draws, e-mail
+  /// numbers and GUID bytes each have their own, so that a column drawing
+  /// from one never shifts the values of columns drawing from another.
+  enum class Stream : std::uint64_t { Values = 0, EmailNumbers = 1, Uuids = 2 };
+
+  /// The seed of a run: the 32 bits of `seed` when given, otherwise 64 bits
+  /// from the operating system. Throws as `SystemRandom::Fill` does.
+  static std::uint64_t RunSeed(std::optional<std::int32_t> seed);
+
+  /// The generator of `stream` in block `block_index` of the run seeded with
+  /// `run_seed`: the four state words are the first four outputs of
+  /// splitmix64 started at the run seed's first splitmix64 output combined
+  /// with the block index and the stream. Distinct blocks and streams start
+  /// far apart in the splitmix64 sequence, so their state words never share
+  /// outputs. REQUIRES: 0 <= block_index < 2^58.
+  static RandomGenerator ForBlock(std::uint64_t run_seed, std::int64_t block_index, Stream stream);
+
   /// A generator whose sequence is fixed by `seed`: the four state words are
   /// the first four outputs of splitmix64 started at the seed's 32 bits.
   static RandomGenerator FromSeed(std::int32_t seed);
-
-  /// A generator seeded with 256 bits from the operating system. Throws as
-  /// `SystemRandom::Fill` does.
-  static RandomGenerator FromSystemEntropy();
 
   /// A generator that starts at `state`. REQUIRES: some word is not zero.
   explicit RandomGenerator(const State& state) : state_(state) {}

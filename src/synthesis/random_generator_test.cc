@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "table/errors.h"
@@ -94,10 +96,33 @@ TEST(RandomGeneratorTest, SeedFixesTheSequence) {
   }
 }
 
-TEST(RandomGeneratorTest, UnseededGeneratorsDiffer) {
-  RandomGenerator a = RandomGenerator::FromSystemEntropy();
-  RandomGenerator b = RandomGenerator::FromSystemEntropy();
-  EXPECT_NE(a.NextUInt64(), b.NextUInt64());
+TEST(RandomGeneratorTest, RunSeedIsTheSeedsBitsOrUnpredictable) {
+  EXPECT_EQ(RandomGenerator::RunSeed(7), 7u);
+  EXPECT_EQ(RandomGenerator::RunSeed(-1), 0xFFFFFFFFu);
+  EXPECT_NE(RandomGenerator::RunSeed(std::nullopt), RandomGenerator::RunSeed(std::nullopt));
+}
+
+// Block streams are pinned like the seeded draws: a change here changes
+// every seeded workbook. Each (block, stream) pair starts its own sequence.
+TEST(RandomGeneratorTest, BlockStreamsArePinnedAndDistinct) {
+  using Stream = RandomGenerator::Stream;
+  EXPECT_EQ(RandomGenerator::ForBlock(42, 0, Stream::Values).NextUInt64(), 1865750160070900731u);
+  EXPECT_EQ(RandomGenerator::ForBlock(42, 1, Stream::Values).NextUInt64(), 15133605435485918276u);
+  EXPECT_EQ(RandomGenerator::ForBlock(42, 0, Stream::Uuids).NextUInt64(), 6116614201802900780u);
+
+  std::set<std::uint64_t> firsts;
+  for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0xFFFFFFFF}}) {
+    for (std::int64_t block = 0; block < 64; ++block) {
+      for (Stream stream : {Stream::Values, Stream::EmailNumbers, Stream::Uuids}) {
+        RandomGenerator random = RandomGenerator::ForBlock(seed, block, stream);
+        RandomGenerator twin = RandomGenerator::ForBlock(seed, block, stream);
+        const std::uint64_t first = random.NextUInt64();
+        ASSERT_EQ(first, twin.NextUInt64());
+        firsts.insert(first);
+      }
+    }
+  }
+  EXPECT_EQ(firsts.size(), 3u * 64 * 3);
 }
 
 TEST(RandomGeneratorTest, WholeNumbersStayInTheirHalfOpenRange) {

@@ -1,9 +1,7 @@
 #include "synthesis/synthetic_cell_rules.h"
 
 #include <cmath>
-#include <mutex>
 
-#include "synthesis/random_generator.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
 
@@ -19,13 +17,6 @@ double RoundHalfToEven(double x) {
   double nearest = floor + 1;
   if (fraction < 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) == 0)) nearest = floor;
   return std::copysign(nearest, x);
-}
-
-std::int64_t NextEmailNumber() {
-  static std::mutex mutex;
-  static RandomGenerator random = RandomGenerator::FromSystemEntropy();
-  const std::lock_guard<std::mutex> lock(mutex);
-  return random.NextInt(1000, 99999);
 }
 
 }  // namespace
@@ -99,18 +90,14 @@ EmailParts EmailPartsOf(const std::vector<std::string>& text_samples) {
   return parts;
 }
 
-std::string GenerateEmail(const EmailParts& parts) {
+std::string GenerateEmail(RandomGenerator& random, const EmailParts& parts) {
   std::string address;
   address.reserve(parts.local_part.size() + 6 + parts.domain.size());
   address += parts.local_part;
-  address += FormatWholeNumber(NextEmailNumber());
+  address += FormatWholeNumber(random.NextInt(1000, 99999));
   address += '@';
   address += parts.domain;
   return address;
-}
-
-std::string GenerateEmail(const ColumnProfile& profile) {
-  return GenerateEmail(EmailPartsOf(profile.TextSamples()));
 }
 
 }  // namespace tabloom::SyntheticCellRules

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
+#include "synthesis/random_generator.h"
 
 namespace tabloom::SyntheticCellRules {
 
@@ -59,13 +60,8 @@ struct EmailParts {
 /// or `kDefaultEmailDomain` when it has no "@".
 EmailParts EmailPartsOf(const std::vector<std::string>& text_samples);
 
-/// The local part, a number in [1000, 99999) from a process-wide generator
-/// seeded by the operating system (never the run's generator, so the run's
-/// seed does not fix it), "@" and the domain. Safe to call from any thread.
-std::string GenerateEmail(const EmailParts& parts);
-
-/// `GenerateEmail` over the parts of `profile`'s `TextSamples`.
-std::string GenerateEmail(const ColumnProfile& profile);
+/// The local part, a number drawn in [1000, 99999), "@" and the domain.
+std::string GenerateEmail(RandomGenerator& random, const EmailParts& parts);
 
 }  // namespace tabloom::SyntheticCellRules
 

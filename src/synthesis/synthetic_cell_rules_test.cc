@@ -180,10 +180,8 @@ TEST(SyntheticCellRulesTest, EmailAddressesShareTheFirstSamplesParts) {
     const SyntheticCellRules::EmailParts parts = SyntheticCellRules::EmailPartsOf(c.samples);
     EXPECT_EQ(parts.local_part, c.local);
     EXPECT_EQ(parts.domain, c.domain);
-    const ColumnProfile profile = Profile("Email", ColumnDataKind::Email, [&](Members& m) {
-      m.text_samples = ColumnProfile::MakeTextList(c.samples);
-    });
-    const std::string address = SyntheticCellRules::GenerateEmail(profile);
+    RandomGenerator random = RandomGenerator::FromSeed(1);
+    const std::string address = SyntheticCellRules::GenerateEmail(random, parts);
     const std::string prefix = c.local;
     const std::string suffix = std::string("@") + c.domain;
     ASSERT_EQ(address.substr(0, prefix.size()), prefix);
@@ -195,10 +193,11 @@ TEST(SyntheticCellRulesTest, EmailAddressesShareTheFirstSamplesParts) {
 
 TEST(SyntheticCellRulesTest, EmailNumbersSpanTheirRange) {
   const SyntheticCellRules::EmailParts parts = SyntheticCellRules::EmailPartsOf({});
+  RandomGenerator random = RandomGenerator::FromSeed(2);
   std::int64_t lowest = kMax64;
   std::int64_t highest = kMin64;
   for (int i = 0; i < 20000; ++i) {
-    const std::string address = SyntheticCellRules::GenerateEmail(parts);
+    const std::string address = SyntheticCellRules::GenerateEmail(random, parts);
     std::int64_t number = 0;
     ASSERT_TRUE(TryParseInt64(address.substr(4, address.find('@') - 4), number));
     lowest = std::min(lowest, number);

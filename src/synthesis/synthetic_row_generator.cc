@@ -1,7 +1,7 @@
 #include "synthesis/synthetic_row_generator.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -24,29 +24,62 @@ namespace {
 // range of a single day is widened.
 constexpr std::int64_t kDateReachDays = 180;
 
-enum class CategoryRule {
-  kFreeTextOverTextSamples,  // No categories.
-  kFreeTextOverCategories,   // One category outside a status column.
-  kUniform,                  // Weights that add up to 0 or less.
-  kWeighted,
+// What a cell of a column is made by, decided once per column from its kind,
+// its header, its categories and the name style.
+enum class CellRule : std::uint8_t {
+  kRowId,
+  kBoolean,
+  kSequence,
+  kIntegerAbove,  // One sample value: 1 to 100 above it.
+  kIntegerRange,
+  kDecimal,
+  kDate,
+  kGuid,
+  kEmail,
+  kUniformCategory,
+  kWeightedCategory,
+  kMockName,
+  kMockFirstName,
+  kMockLastName,
+  kRealisticName,
+  kFirstName,
+  kLastName,
+  kState,
+  kPhone,
+  kAddress,
+  kFreeText,
 };
 
-// What each column needs at every row, worked out once from its profile.
+// Everything a column needs at every row, worked out once from its profile.
 struct ColumnPlan {
-  const ColumnProfile* profile = nullptr;
-  bool is_id_column = false;
-  // Text rule: the samples free text imitates.
-  const std::vector<std::string>* free_text_samples = nullptr;
-  // Categorical.
-  CategoryRule category_rule = CategoryRule::kUniform;
-  std::int64_t total_weight = 0;
-  // DateTime: the first day and the number of days a value may fall on.
+  CellRule rule = CellRule::kFreeText;
+  double true_ratio = 0;
+  // Sequence: the first value. IntegerAbove and IntegerRange: the bounds.
+  std::int64_t integer_low = 0;
+  std::int64_t integer_high = 0;
+  // Decimal.
+  double decimal_low = 0;
+  double decimal_high = 0;
+  int decimal_places = 0;
+  // Date: the first day and the number of days a value may fall on.
   DateTime date_start;
   std::int64_t date_span_days = 0;
-  // Email.
+  // Categories: the list and, when weighted, the running sums of the weights.
+  const std::vector<std::string>* categories = nullptr;
+  std::vector<std::int64_t> weight_sums;
+  bool weight_sums_ascend = true;
   SyntheticCellRules::EmailParts email;
-  // UsState.
   std::vector<std::string_view> state_codes;
+  std::string_view address_tail;
+  std::optional<PhoneGenerator::Layout> phone;
+  std::optional<FreeTextGenerator::Shapes> free_text;
+};
+
+// The streams of one block.
+struct BlockStreams {
+  RandomGenerator values;
+  RandomGenerator email_numbers;
+  RandomGenerator uuids;
 };
 
 std::int64_t WeightAt(const ColumnProfile& profile, std::size_t index) {
@@ -54,28 +87,32 @@ std::int64_t WeightAt(const ColumnProfile& profile, std::size_t index) {
   return index < weights.size() ? weights[index] : 0;
 }
 
-void PlanCategories(ColumnPlan& plan) {
-  const ColumnProfile& profile = *plan.profile;
-  const std::size_t count = profile.Categories().size();
-  if (count == 0) {
-    plan.category_rule = CategoryRule::kFreeTextOverTextSamples;
+void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
+  const std::vector<std::string>& categories = profile.Categories();
+  if (categories.empty()) {
+    plan.free_text.emplace(profile.TextSamples(), profile.ColumnName());
     return;
   }
   // A lone category outside a status column is varied like free text; a
   // status column keeps its one status.
-  if (count == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName())) {
-    plan.category_rule = CategoryRule::kFreeTextOverCategories;
+  if (categories.size() == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName())) {
+    plan.free_text.emplace(categories, profile.ColumnName());
     return;
   }
+  plan.categories = &categories;
   // Summed in 64 bits: many large 32-bit counts must not overflow.
   std::int64_t total = 0;
-  for (std::size_t i = 0; i < count; ++i) total += WeightAt(profile, i);
-  plan.total_weight = total;
-  plan.category_rule = total <= 0 ? CategoryRule::kUniform : CategoryRule::kWeighted;
+  plan.weight_sums.reserve(categories.size());
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    const std::int64_t weight = WeightAt(profile, i);
+    if (weight < 0) plan.weight_sums_ascend = false;
+    total += weight;
+    plan.weight_sums.push_back(total);
+  }
+  plan.rule = total <= 0 ? CellRule::kUniformCategory : CellRule::kWeightedCategory;
 }
 
-void PlanDates(ColumnPlan& plan) {
-  const ColumnProfile& profile = *plan.profile;
+void PlanDates(const ColumnProfile& profile, ColumnPlan& plan) {
   DateTime start = profile.DateMin().IsUnset() ? Clock::Today().AddDays(-kDateReachDays)
                                                : profile.DateMin().Date();
   DateTime end = profile.DateMax().IsUnset() ? Clock::Today().AddDays(kDateReachDays)
@@ -91,211 +128,281 @@ void PlanDates(ColumnPlan& plan) {
   plan.date_span_days = span;
 }
 
+// REQUIRES: `kind` is `PersonName`, `FirstName` or `LastName`.
+CellRule NameRule(ColumnDataKind kind, NameStyle style) {
+  const bool realistic = style == NameStyle::Realistic;
+  if (kind == ColumnDataKind::FirstName) {
+    return realistic ? CellRule::kFirstName : CellRule::kMockFirstName;
+  }
+  if (kind == ColumnDataKind::LastName) {
+    return realistic ? CellRule::kLastName : CellRule::kMockLastName;
+  }
+  return realistic ? CellRule::kRealisticName : CellRule::kMockName;
+}
+
+ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style) {
+  ColumnPlan plan;
+  switch (profile.Kind()) {
+    case ColumnDataKind::Boolean:
+      plan.rule = CellRule::kBoolean;
+      plan.true_ratio = profile.TrueRatio();
+      break;
+    case ColumnDataKind::SequentialInteger:
+      plan.rule = CellRule::kSequence;
+      plan.integer_low = profile.NextSequentialValue();
+      break;
+    case ColumnDataKind::Integer:
+      plan.integer_low = std::min(profile.IntegerMin(), profile.IntegerMax());
+      plan.integer_high = std::max(profile.IntegerMin(), profile.IntegerMax());
+      plan.rule =
+          plan.integer_low == plan.integer_high ? CellRule::kIntegerAbove : CellRule::kIntegerRange;
+      break;
+    case ColumnDataKind::Decimal:
+    case ColumnDataKind::Currency:
+      plan.rule = CellRule::kDecimal;
+      plan.decimal_low = profile.DecimalMin();
+      plan.decimal_high = profile.DecimalMax();
+      // Swapped only when reversed, so a NaN bound stays where it was.
+      if (plan.decimal_low > plan.decimal_high) std::swap(plan.decimal_low, plan.decimal_high);
+      plan.decimal_places = profile.Kind() == ColumnDataKind::Currency ? 2 : 4;
+      break;
+    case ColumnDataKind::DateTime:
+      plan.rule = CellRule::kDate;
+      PlanDates(profile, plan);
+      break;
+    case ColumnDataKind::Guid: plan.rule = CellRule::kGuid; break;
+    case ColumnDataKind::Email:
+      plan.rule = CellRule::kEmail;
+      plan.email = SyntheticCellRules::EmailPartsOf(profile.TextSamples());
+      break;
+    case ColumnDataKind::Categorical: PlanCategories(profile, plan); break;
+    case ColumnDataKind::PersonName:
+    case ColumnDataKind::FirstName:
+    case ColumnDataKind::LastName: plan.rule = NameRule(profile.Kind(), name_style); break;
+    case ColumnDataKind::UsState:
+      plan.rule = CellRule::kState;
+      plan.state_codes = UsStateGenerator::ValidSampleCodes(profile.TextSamples());
+      break;
+    case ColumnDataKind::Phone:
+      plan.rule = CellRule::kPhone;
+      plan.phone.emplace(profile.TextSamples());
+      break;
+    case ColumnDataKind::Address:
+      plan.rule = CellRule::kAddress;
+      plan.address_tail = AddressGenerator::CommaTail(profile.TextSamples());
+      break;
+    case ColumnDataKind::Text: break;
+  }
+  // Text, and any kind value outside the enumeration, imitates the text
+  // samples, or the categories when there are none.
+  if (plan.rule == CellRule::kFreeText && !plan.free_text) {
+    plan.free_text.emplace(
+        profile.TextSamples().empty() ? profile.Categories() : profile.TextSamples(),
+        profile.ColumnName());
+  }
+  return plan;
+}
+
 // Adds in two's complement, as ids near the top of the range have nowhere
 // else to go; signed overflow would be undefined.
 std::int64_t WrappingAdd(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
+const std::string& PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
+  const std::vector<std::string>& categories = *plan.categories;
+  if (plan.rule == CellRule::kUniformCategory) {
+    return categories[static_cast<std::size_t>(
+        random.NextInt(0, static_cast<std::int64_t>(categories.size())))];
+  }
+  // The first category whose running sum exceeds the draw.
+  const std::int64_t target = random.NextInt(0, plan.weight_sums.back());
+  const std::vector<std::int64_t>& sums = plan.weight_sums;
+  if (plan.weight_sums_ascend) {
+    const auto found = std::upper_bound(sums.begin(), sums.end(), target);
+    return categories[static_cast<std::size_t>(found - sums.begin())];
+  }
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    if (target < sums[i]) return categories[i];
+  }
+  // Reached only when negative weights pull the running sum back below the
+  // target at the end.
+  return categories.back();
+}
+
+TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
+                            BlockStreams& streams) {
+  RandomGenerator& random = streams.values;
+  switch (plan.rule) {
+    case CellRule::kRowId: return TableCellValue::FromInteger(row_id);
+    case CellRule::kBoolean:
+      return TableCellValue::FromBoolean(random.NextDouble() < plan.true_ratio);
+    case CellRule::kSequence:
+      return TableCellValue::FromInteger(WrappingAdd(plan.integer_low, row_index));
+    case CellRule::kIntegerAbove:
+      return TableCellValue::FromInteger(WrappingAdd(plan.integer_low, random.NextInt(1, 101)));
+    case CellRule::kIntegerRange:
+      return TableCellValue::FromInteger(SyntheticCellRules::IntegerFromDraw(
+          plan.integer_low, plan.integer_high, random.NextDouble()));
+    case CellRule::kDecimal: {
+      const double value = SyntheticCellRules::DecimalFromDraw(plan.decimal_low, plan.decimal_high,
+                                                               random.NextDouble());
+      return TableCellValue::FromDouble(
+          SyntheticCellRules::RoundToPlaces(value, plan.decimal_places));
+    }
+    case CellRule::kDate: {
+      const double r = random.NextDouble();
+      const auto days = static_cast<std::int64_t>(static_cast<double>(plan.date_span_days) * r);
+      return TableCellValue::FromDate(plan.date_start.AddDays(days));
+    }
+    case CellRule::kGuid: return TableCellValue::FromText(UuidGenerator::Generate(streams.uuids));
+    case CellRule::kEmail:
+      return TableCellValue::FromText(
+          SyntheticCellRules::GenerateEmail(streams.email_numbers, plan.email));
+    case CellRule::kUniformCategory:
+    case CellRule::kWeightedCategory: return TableCellValue::FromText(PickCategory(plan, random));
+    case CellRule::kMockName:
+      return TableCellValue::FromText(PersonNameGenerator::GenerateMockName(row_id));
+    case CellRule::kMockFirstName:
+      return TableCellValue::FromText(PersonNameGenerator::GenerateMockFirstName(row_id));
+    case CellRule::kMockLastName:
+      return TableCellValue::FromText(PersonNameGenerator::GenerateMockLastName(row_id));
+    case CellRule::kRealisticName:
+      return TableCellValue::FromText(PersonNameGenerator::GenerateRealisticName(random));
+    case CellRule::kFirstName:
+      return TableCellValue::FromText(PersonNameGenerator::PickFirstName(random));
+    case CellRule::kLastName:
+      return TableCellValue::FromText(PersonNameGenerator::PickLastName(random));
+    case CellRule::kState:
+      return TableCellValue::FromText(
+          UsStateGenerator::GenerateFromValidCodes(random, plan.state_codes));
+    case CellRule::kPhone: return TableCellValue::FromText(plan.phone->Generate(random));
+    case CellRule::kAddress:
+      return TableCellValue::FromText(
+          AddressGenerator::GenerateWithTail(random, plan.address_tail));
+    case CellRule::kFreeText: break;
+  }
+  return TableCellValue::FromText(plan.free_text->Generate(random, row_id));
+}
+
 }  // namespace
 
-class SyntheticRowGenerator::Impl {
+class SyntheticRowGenerator::Plan {
  public:
-  class Stream;
-
-  Impl(std::vector<ColumnProfile> profiles, std::optional<std::int32_t> seed, NameStyle name_style)
-      : profiles_(std::move(profiles)),
-        name_style_(name_style),
-        random_(seed ? RandomGenerator::FromSeed(*seed) : RandomGenerator::FromSystemEntropy()) {
-    plans_.resize(profiles_.size());
+  Plan(std::vector<ColumnProfile> profiles, std::optional<std::int32_t> seed, NameStyle name_style,
+       std::int64_t row_count)
+      : profiles_(std::move(profiles)), row_count_(row_count) {
+    columns_.reserve(profiles_.size());
     column_names_.reserve(profiles_.size());
-    for (std::size_t i = 0; i < profiles_.size(); ++i) {
-      const ColumnProfile& profile = profiles_[i];
-      ColumnPlan& plan = plans_[i];
-      plan.profile = &profile;
+    for (const ColumnProfile& profile : profiles_) {
       column_names_.push_back(profile.ColumnName());
-      if (!id_column_ && ColumnHeaderHints::IsIdColumn(profile.ColumnName())) {
-        id_column_ = i;
+      if (!has_id_column_ && ColumnHeaderHints::IsIdColumn(profile.ColumnName())) {
+        has_id_column_ = true;
         id_start_ = SyntheticCellRules::IdColumnStart(profile);
-        plan.is_id_column = true;
+        columns_.emplace_back().rule = CellRule::kRowId;
         continue;
       }
-      plan.free_text_samples =
-          profile.TextSamples().empty() ? &profile.Categories() : &profile.TextSamples();
-      switch (profile.Kind()) {
-        case ColumnDataKind::Categorical: PlanCategories(plan); break;
-        case ColumnDataKind::DateTime: PlanDates(plan); break;
-        case ColumnDataKind::Email:
-          plan.email = SyntheticCellRules::EmailPartsOf(profile.TextSamples());
-          break;
-        case ColumnDataKind::UsState:
-          plan.state_codes = UsStateGenerator::ValidSampleCodes(profile.TextSamples());
-          break;
-        case ColumnDataKind::Boolean:
-        case ColumnDataKind::SequentialInteger:
-        case ColumnDataKind::Integer:
-        case ColumnDataKind::Decimal:
-        case ColumnDataKind::Currency:
-        case ColumnDataKind::Guid:
-        case ColumnDataKind::PersonName:
-        case ColumnDataKind::FirstName:
-        case ColumnDataKind::LastName:
-        case ColumnDataKind::Phone:
-        case ColumnDataKind::Address:
-        case ColumnDataKind::Text: break;
-      }
+      columns_.push_back(PlanColumn(profile, name_style));
     }
+    // Drawn last, so that a profile the plan refuses costs no system call.
+    run_seed_ = RandomGenerator::RunSeed(seed);
   }
 
   const std::vector<std::string>& ColumnNames() const { return column_names_; }
+  std::int64_t RowCount() const { return row_count_; }
 
-  // Fills `row`, one value per profile position.
-  void GenerateRow(std::int32_t row_index, TableRow& row) {
-    row.resize(plans_.size());
-    const std::int64_t row_id = ResolveRowId(row_index);
-    for (std::size_t i = 0; i < plans_.size(); ++i) {
-      const ColumnPlan& plan = plans_[i];
-      row[i] = plan.is_id_column ? TableCellValue::FromInteger(row_id)
-                                 : GenerateCell(plan, row_index, row_id);
+  void FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
+    const std::int64_t block_count = (row_count_ - 1) / kBlockRows + 1;
+    if (block_index < 0 || block_index >= block_count) {
+      throw ArgumentOutOfRangeError("Block index is out of range.");
+    }
+    const std::int64_t first = block_index * kBlockRows;
+    const std::int64_t count = std::min<std::int64_t>(kBlockRows, row_count_ - first);
+    BlockStreams streams{
+        RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Values),
+        RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::EmailNumbers),
+        RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Uuids),
+    };
+    rows.resize(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+      TableRow& row = rows[static_cast<std::size_t>(i)];
+      row.resize(columns_.size());
+      const std::int64_t row_index = first + i;
+      const std::int64_t row_id =
+          has_id_column_ ? WrappingAdd(id_start_, row_index) : row_index + 1;
+      for (std::size_t c = 0; c < columns_.size(); ++c) {
+        row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
+      }
     }
   }
 
  private:
-  std::int64_t ResolveRowId(std::int32_t row_index) const {
-    if (id_column_) return WrappingAdd(id_start_, row_index);
-    return std::int64_t{row_index} + 1;
-  }
-
-  TableCellValue GenerateCell(const ColumnPlan& plan, std::int32_t row_index, std::int64_t row_id) {
-    const ColumnProfile& profile = *plan.profile;
-    switch (profile.Kind()) {
-      case ColumnDataKind::Boolean:
-        return TableCellValue::FromBoolean(random_.NextDouble() < profile.TrueRatio());
-      case ColumnDataKind::SequentialInteger:
-        return TableCellValue::FromInteger(WrappingAdd(profile.NextSequentialValue(), row_index));
-      case ColumnDataKind::Integer: return TableCellValue::FromInteger(GenerateInteger(profile));
-      case ColumnDataKind::Decimal: return TableCellValue::FromDouble(GenerateDecimal(profile, 4));
-      case ColumnDataKind::Currency: return TableCellValue::FromDouble(GenerateDecimal(profile, 2));
-      case ColumnDataKind::DateTime: {
-        const double r = random_.NextDouble();
-        const auto days = static_cast<std::int64_t>(static_cast<double>(plan.date_span_days) * r);
-        return TableCellValue::FromDate(plan.date_start.AddDays(days));
-      }
-      case ColumnDataKind::Guid: return TableCellValue::FromText(uuids_.Next());
-      case ColumnDataKind::Email:
-        return TableCellValue::FromText(SyntheticCellRules::GenerateEmail(plan.email));
-      case ColumnDataKind::Categorical:
-        return TableCellValue::FromText(PickWeightedCategory(plan, row_id));
-      case ColumnDataKind::PersonName:
-        return TableCellValue::FromText(name_style_ == NameStyle::Realistic
-                                            ? PersonNameGenerator::GenerateRealisticName(random_)
-                                            : PersonNameGenerator::GenerateMockName(row_id));
-      case ColumnDataKind::FirstName:
-        return TableCellValue::FromText(name_style_ == NameStyle::Realistic
-                                            ? PersonNameGenerator::PickFirstName(random_)
-                                            : PersonNameGenerator::GenerateMockFirstName(row_id));
-      case ColumnDataKind::LastName:
-        return TableCellValue::FromText(name_style_ == NameStyle::Realistic
-                                            ? PersonNameGenerator::PickLastName(random_)
-                                            : PersonNameGenerator::GenerateMockLastName(row_id));
-      case ColumnDataKind::UsState:
-        return TableCellValue::FromText(
-            UsStateGenerator::GenerateFromValidCodes(random_, plan.state_codes));
-      case ColumnDataKind::Phone:
-        return TableCellValue::FromText(PhoneGenerator::Generate(random_, profile.TextSamples()));
-      case ColumnDataKind::Address:
-        return TableCellValue::FromText(AddressGenerator::Generate(random_, profile.TextSamples()));
-      case ColumnDataKind::Text: break;
-    }
-    // Text, and any kind value outside the enumeration.
-    return TableCellValue::FromText(FreeTextGenerator::Generate(random_, *plan.free_text_samples,
-                                                                profile.ColumnName(), row_id));
-  }
-
-  std::int64_t GenerateInteger(const ColumnProfile& profile) {
-    std::int64_t lo = profile.IntegerMin();
-    std::int64_t hi = profile.IntegerMax();
-    if (hi < lo) std::swap(lo, hi);
-    // A column whose samples hold one value gets 1 to 100 above it rather
-    // than a constant.
-    if (lo == hi) return WrappingAdd(lo, random_.NextInt(1, 101));
-    return SyntheticCellRules::IntegerFromDraw(lo, hi, random_.NextDouble());
-  }
-
-  double GenerateDecimal(const ColumnProfile& profile, int places) {
-    double lo = profile.DecimalMin();
-    double hi = profile.DecimalMax();
-    if (lo > hi) std::swap(lo, hi);
-    const double value = SyntheticCellRules::DecimalFromDraw(lo, hi, random_.NextDouble());
-    return SyntheticCellRules::RoundToPlaces(value, places);
-  }
-
-  std::string PickWeightedCategory(const ColumnPlan& plan, std::int64_t row_id) {
-    const ColumnProfile& profile = *plan.profile;
-    const std::vector<std::string>& categories = profile.Categories();
-    switch (plan.category_rule) {
-      case CategoryRule::kFreeTextOverTextSamples:
-        return FreeTextGenerator::Generate(random_, profile.TextSamples(), profile.ColumnName(),
-                                           row_id);
-      case CategoryRule::kFreeTextOverCategories:
-        return FreeTextGenerator::Generate(random_, categories, profile.ColumnName(), row_id);
-      case CategoryRule::kUniform:
-        return categories[static_cast<std::size_t>(
-            random_.NextInt(0, static_cast<std::int64_t>(categories.size())))];
-      case CategoryRule::kWeighted: break;
-    }
-    const std::int64_t target = random_.NextInt(0, plan.total_weight);
-    std::int64_t running = 0;
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-      running += WeightAt(profile, i);
-      if (target < running) return categories[i];
-    }
-    // Reached only when negative weights pull the running sum back below the
-    // target at the end.
-    return categories.back();
-  }
-
-  std::vector<ColumnProfile> profiles_;
-  NameStyle name_style_;
-  RandomGenerator random_;
-  UuidGenerator uuids_;
-  std::vector<ColumnPlan> plans_;
+  std::vector<ColumnProfile> profiles_;  // The plans point into their lists.
+  std::int64_t row_count_;
+  std::vector<ColumnPlan> columns_;
   std::vector<std::string> column_names_;
-  std::optional<std::size_t> id_column_;
+  bool has_id_column_ = false;
   std::int64_t id_start_ = 0;
+  std::uint64_t run_seed_ = 0;
 };
 
-// The rows of one `GenerateRows` call, made on demand into one reused row so
-// that memory stays the same whatever the row count.
-class SyntheticRowGenerator::Impl::Stream : public RowSource {
- public:
-  Stream(Impl& generator, std::int32_t row_count) : generator_(generator), row_count_(row_count) {}
+namespace {
 
-  const std::vector<std::string>& ColumnNames() const override { return generator_.ColumnNames(); }
+// The rows of a generator in row-index order, one block at a time, so that
+// memory stays the same whatever the row count.
+class SequentialRows : public RowSource {
+ public:
+  explicit SequentialRows(const RowBlockSource& blocks)
+      : blocks_(blocks), block_count_((blocks.RowCount() - 1) / blocks.BlockRows() + 1) {}
+
+  const std::vector<std::string>& ColumnNames() const override { return blocks_.ColumnNames(); }
 
   const TableRow* Next() override {
-    if (next_index_ >= row_count_) return nullptr;
-    generator_.GenerateRow(next_index_, row_);
-    ++next_index_;
-    return &row_;
+    if (next_row_ == rows_.size()) {
+      if (next_block_ == block_count_) return nullptr;
+      blocks_.FillBlock(next_block_++, rows_);
+      next_row_ = 0;
+    }
+    return &rows_[next_row_++];
   }
 
  private:
-  Impl& generator_;
-  std::int32_t row_count_;
-  std::int32_t next_index_ = 0;
-  TableRow row_;
+  const RowBlockSource& blocks_;
+  std::int64_t block_count_;
+  std::int64_t next_block_ = 0;
+  std::vector<TableRow> rows_;
+  std::size_t next_row_ = 0;
 };
 
+std::int64_t CheckedRowCount(std::int64_t row_count) {
+  if (row_count <= 0) throw ArgumentOutOfRangeError("Row count must be positive.");
+  return row_count;
+}
+
+}  // namespace
+
 SyntheticRowGenerator::SyntheticRowGenerator(std::vector<ColumnProfile> profiles,
-                                             std::optional<std::int32_t> seed, NameStyle name_style)
-    : impl_(std::make_unique<Impl>(std::move(profiles), seed, name_style)) {}
+                                             std::optional<std::int32_t> seed, NameStyle name_style,
+                                             std::int64_t row_count)
+    : plan_(std::make_unique<const Plan>(std::move(profiles), seed, name_style,
+                                         CheckedRowCount(row_count))) {}
 
 SyntheticRowGenerator::~SyntheticRowGenerator() = default;
 
-std::unique_ptr<RowSource> SyntheticRowGenerator::GenerateRows(std::int32_t row_count) {
-  if (row_count <= 0) throw ArgumentOutOfRangeError("Row count must be positive.");
-  return std::make_unique<Impl::Stream>(*impl_, row_count);
+const std::vector<std::string>& SyntheticRowGenerator::ColumnNames() const {
+  return plan_->ColumnNames();
+}
+
+std::int64_t SyntheticRowGenerator::RowCount() const { return plan_->RowCount(); }
+
+std::int32_t SyntheticRowGenerator::BlockRows() const { return kBlockRows; }
+
+void SyntheticRowGenerator::FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
+  plan_->FillBlock(block_index, rows);
+}
+
+std::unique_ptr<RowSource> SyntheticRowGenerator::GenerateRows() const {
+  return std::make_unique<SequentialRows>(*this);
 }
 
 }  // namespace tabloom

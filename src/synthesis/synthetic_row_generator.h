@@ -1,51 +1,71 @@
 // The row generator: continues the id column and fills every other column by
-// its profile's kind, drawing from the run's random generator.
+// its profile's kind.
 //
-// Rows are made one at a time as the writer reads them, in row-index order.
+// Everything that depends only on the profiles (ranges, weights, e-mail
+// parts, state codes, phone layouts, free-text shapes) is worked out once at
+// construction; afterwards the generator is immutable. Rows are made in
+// blocks of `kBlockRows`, each from random streams derived from the run's
+// seed and the block's index alone, so blocks can be filled in any order and
+// from several threads at once with the same result.
+//
 // Each row has one value per profile, by position. The row id of a row is the
 // first id-named column's value (`IdColumnStart` + row index), or row index + 1
 // without such a column; mock names, free text and lone categories carry it.
 // Later id-named columns continue their own sample ids. Under a fixed seed
-// every value repeats from run to run except `Guid` values, the numbers in
-// e-mail addresses and dates of columns whose range is measured from today.
+// every value repeats from run to run, GUIDs and e-mail numbers included,
+// except dates of columns whose range is measured from today.
 #ifndef TABLOOM_SYNTHESIS_SYNTHETIC_ROW_GENERATOR_H_
 #define TABLOOM_SYNTHESIS_SYNTHETIC_ROW_GENERATOR_H_
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "profiling/column_profile.h"
 #include "synthesis/name_style.h"
+#include "table/row_block_source.h"
 #include "table/row_source.h"
 
 namespace tabloom {
 
-class SyntheticRowGenerator {
+class SyntheticRowGenerator final : public RowBlockSource {
  public:
-  /// Seeds the run's generator from `seed`, or unpredictably when absent.
-  /// Reads today's date for `DateTime` columns with an unset bound. Throws
+  /// Rows per block: large enough that deriving the block's streams costs
+  /// nothing per row, small enough that a block's rows stay a few MiB.
+  static constexpr std::int32_t kBlockRows = 16384;
+
+  /// A generator of `row_count` rows over `profiles`, seeded from `seed`, or
+  /// unpredictably when absent. Reads today's date for `DateTime` columns
+  /// with an unset bound. Throws `ArgumentOutOfRangeError` with "Row count
+  /// must be positive." when `row_count` <= 0, before anything else; throws
   /// `ArgumentOutOfRangeError` (the date-arithmetic message of
   /// `DateTime::AddDays`) when a `DateTime` column's range lies within one day
   /// and widening it by 180 days each way leaves the calendar.
   SyntheticRowGenerator(std::vector<ColumnProfile> profiles, std::optional<std::int32_t> seed,
-                        NameStyle name_style);
-  ~SyntheticRowGenerator();
+                        NameStyle name_style, std::int64_t row_count);
+  ~SyntheticRowGenerator() override;
   SyntheticRowGenerator(const SyntheticRowGenerator&) = delete;
   SyntheticRowGenerator& operator=(const SyntheticRowGenerator&) = delete;
 
-  /// A stream of `row_count` rows, made one at a time as they are read, in
-  /// row-index order. Its `ColumnNames()` are the profiles' `ColumnName`s in
-  /// profile order, so of two profiles with one name the later one's value
-  /// is the one the writer keeps. Throws `ArgumentOutOfRangeError` with "Row
-  /// count must be positive." when `row_count` <= 0, before any row is made.
-  /// The stream draws from this generator, which must outlive it.
-  std::unique_ptr<RowSource> GenerateRows(std::int32_t row_count);
+  /// The profiles' `ColumnName`s in profile order, so of two profiles with
+  /// one name the later one's value is the one the writer keeps.
+  const std::vector<std::string>& ColumnNames() const override;
+  std::int64_t RowCount() const override;
+  std::int32_t BlockRows() const override;
+
+  /// Throws `ArgumentOutOfRangeError` with "Block index is out of range."
+  /// for an index outside the blocks; nothing else but lack of memory.
+  void FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const override;
+
+  /// All rows in row-index order, made one block at a time as they are read.
+  /// The stream reads this generator, which must outlive it.
+  std::unique_ptr<RowSource> GenerateRows() const;
 
  private:
-  class Impl;
-  std::unique_ptr<Impl> impl_;
+  class Plan;
+  std::unique_ptr<const Plan> plan_;
 };
 
 }  // namespace tabloom

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "synthesis/person_name_generator.h"
@@ -23,7 +24,6 @@ namespace tabloom {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -33,8 +33,8 @@ constexpr std::int32_t kSeed = 20240115;
 std::vector<TableRow> Generate(std::vector<ColumnProfile> profiles, std::int32_t row_count,
                                std::optional<std::int32_t> seed = kSeed,
                                NameStyle style = NameStyle::Mock) {
-  SyntheticRowGenerator generator(std::move(profiles), seed, style);
-  const std::unique_ptr<RowSource> rows = generator.GenerateRows(row_count);
+  const SyntheticRowGenerator generator(std::move(profiles), seed, style, row_count);
+  const std::unique_ptr<RowSource> rows = generator.GenerateRows();
   std::vector<TableRow> result;
   while (const TableRow* row = rows->Next()) result.push_back(*row);
   return result;
@@ -68,35 +68,39 @@ ColumnProfile Categorical(std::string name, std::vector<std::string> categories,
   });
 }
 
-TEST(SyntheticRowGeneratorTest, RejectsRowCountsBelowOneBeforeDrawing) {
+TEST(SyntheticRowGeneratorTest, RejectsRowCountsBelowOne) {
   const std::vector<ColumnProfile> profiles = {
       Profile("Amount", ColumnDataKind::Currency, [](Members& m) { m.decimal_max = 100; })};
-  for (std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+  for (std::int64_t count :
+       {std::int64_t{0}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()}) {
     SCOPED_TRACE(count);
-    SyntheticRowGenerator generator(profiles, kSeed, NameStyle::Mock);
-    EXPECT_THAT([&] { generator.GenerateRows(count); },
+    EXPECT_THAT([&] { SyntheticRowGenerator(profiles, kSeed, NameStyle::Mock, count); },
                 ThrowsMessage<ArgumentOutOfRangeError>(StrEq("Row count must be positive.")));
-    // Nothing was drawn: the next stream starts where a fresh one does.
-    const TableRow first = *generator.GenerateRows(1)->Next();
-    EXPECT_EQ(first, Generate(profiles, 1).front());
   }
 }
 
 TEST(SyntheticRowGeneratorTest, StreamsRowsOnDemand) {
-  SyntheticRowGenerator generator({Profile("Name", ColumnDataKind::PersonName)}, kSeed,
-                                  NameStyle::Mock);
   // The largest count costs nothing until rows are read.
-  const std::unique_ptr<RowSource> huge =
-      generator.GenerateRows(std::numeric_limits<std::int32_t>::max());
-  EXPECT_THAT(huge->ColumnNames(), ElementsAre("Name"));
+  const SyntheticRowGenerator huge({Profile("Name", ColumnDataKind::PersonName)}, kSeed,
+                                   NameStyle::Mock, std::numeric_limits<std::int32_t>::max());
+  const std::unique_ptr<RowSource> rows = huge.GenerateRows();
+  EXPECT_THAT(rows->ColumnNames(), ElementsAre("Name"));
   for (const char* expected : {"test 1", "test 2", "test 3"}) {
-    EXPECT_EQ(TextAt(*huge->Next(), 0), expected);
+    EXPECT_EQ(TextAt(*rows->Next(), 0), expected);
   }
 
-  const std::unique_ptr<RowSource> three = generator.GenerateRows(3);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(three->Next(), nullptr);
-  EXPECT_EQ(three->Next(), nullptr);
-  EXPECT_EQ(three->Next(), nullptr);
+  // Across a block boundary and to the end, and no further.
+  const std::int64_t count = SyntheticRowGenerator::kBlockRows + 2;
+  const SyntheticRowGenerator generator({Profile("Name", ColumnDataKind::PersonName)}, kSeed,
+                                        NameStyle::Mock, count);
+  const std::unique_ptr<RowSource> all = generator.GenerateRows();
+  std::int64_t read = 0;
+  while (const TableRow* row = all->Next()) {
+    ++read;
+    ASSERT_EQ(TextAt(*row, 0), "test " + std::to_string(read));
+  }
+  EXPECT_EQ(read, count);
+  EXPECT_EQ(all->Next(), nullptr);
 }
 
 // Positions follow the profiles, duplicates included, so the writer's "last
@@ -112,10 +116,10 @@ TEST(SyntheticRowGeneratorTest, OneValuePerProfileByPosition) {
   EXPECT_EQ(rows[1][1], TableCellValue::FromBoolean(true));
   EXPECT_EQ(TextAt(rows[1], 2), "test 2");
 
-  SyntheticRowGenerator generator(
-      {ColumnProfile("Tier"), ColumnProfile("Flag"), ColumnProfile("Tier")}, kSeed,
-      NameStyle::Mock);
-  EXPECT_THAT(generator.GenerateRows(1)->ColumnNames(), ElementsAre("Tier", "Flag", "Tier"));
+  const SyntheticRowGenerator generator(
+      {ColumnProfile("Tier"), ColumnProfile("Flag"), ColumnProfile("Tier")}, kSeed, NameStyle::Mock,
+      1);
+  EXPECT_THAT(generator.ColumnNames(), ElementsAre("Tier", "Flag", "Tier"));
 }
 
 TEST(SyntheticRowGeneratorTest, RowIdsCountFromOneWithoutAnIdColumn) {
@@ -331,7 +335,7 @@ TEST(SyntheticRowGeneratorTest, SingleDayRangeAtTheCalendarEdgeFails) {
                                                 m.date_min = day;
                                                 m.date_max = day;
                                               })},
-                                     kSeed, NameStyle::Mock),
+                                     kSeed, NameStyle::Mock, 1),
                ArgumentOutOfRangeError);
 }
 
@@ -384,7 +388,8 @@ TEST(SyntheticRowGeneratorTest, RealisticNamesDrawInColumnOrder) {
       {Profile("Name", ColumnDataKind::PersonName), Profile("First", ColumnDataKind::FirstName),
        Profile("Last", ColumnDataKind::LastName)},
       20, kSeed, NameStyle::Realistic);
-  RandomGenerator twin = RandomGenerator::FromSeed(kSeed);
+  RandomGenerator twin = RandomGenerator::ForBlock(RandomGenerator::RunSeed(kSeed), 0,
+                                                   RandomGenerator::Stream::Values);
   for (const TableRow& row : rows) {
     EXPECT_EQ(TextAt(row, 0), PersonNameGenerator::GenerateRealisticName(twin));
     EXPECT_EQ(TextAt(row, 1), PersonNameGenerator::PickFirstName(twin));
@@ -552,8 +557,7 @@ std::string DayText(DateTime date) {
 }
 
 // The first rows of a seeded run, pinned, so that a change to the random
-// streams or to the order of draws cannot pass unnoticed. The GUIDs and the
-// e-mail numbers lie outside the seed and are masked.
+// streams or to the order of draws cannot pass unnoticed.
 TEST(SyntheticRowGeneratorTest, SeededRunGivesPinnedRows) {
   const Clock::ScopedToday fixed_today(DateTime::FromParts(2024, 6, 15));
   const std::vector<TableRow> rows = Generate(EveryKind(), 4, kSeed, NameStyle::Realistic);
@@ -565,36 +569,29 @@ TEST(SyntheticRowGeneratorTest, SeededRunGivesPinnedRows) {
       // Dates by their day alone: the text form of a local date carries the
       // machine's UTC offset.
       if (const DateTime* date = row[c].IfDate()) text = DayText(*date);
-      if (c == 8) text = "<guid>";
-      if (c == 9) {
-        const std::size_t digits = text.find_first_of("0123456789");
-        text.replace(digits, text.find('@') - digits, "<n>");
-      }
       line += (c == 0 ? "" : " | ") + text;
     }
     lines.push_back(line);
   }
   EXPECT_THAT(
-      lines,
-      ElementsAre("10 | FALSE | 3 | 13 | 0.696 | 304.12 | 2024-03-15 | 2024-03-29 | "
-                  "<guid> | ann.lee<n>@corp.example | Open | "
-                  "Jamie Young | Jordan | Hall | NY | (341) 268-7598 | 4616 Lake Ct | 9810",
-                  "11 | TRUE | 4 | 24 | 0.5113 | 365.36 | 2024-03-18 | 2024-10-03 | "
-                  "<guid> | ann.lee<n>@corp.example | Closed | "
-                  "Casey White | Ethan | Thomas | NY | (798) 544-4388 | 9113 Park Pl | 1511",
-                  "12 | FALSE | 5 | 44 | 0.8644 | 77.06 | 2024-04-06 | 2024-10-29 | "
-                  "<guid> | ann.lee<n>@corp.example | Closed | "
-                  "Avery Hernandez | Skyler | Young | CA | (726) 226-8306 | 369 Main Way | ZL12",
-                  "13 | TRUE | 6 | 49 | 0.5042 | 276.45 | 2024-03-12 | 2024-03-10 | "
-                  "<guid> | ann.lee<n>@corp.example | Open | "
-                  "Sam Davis | Jordan | Martin | NY | (604) 952-4994 | 3423 Main Ave | 9713"));
+      lines, ElementsAre(
+                 "10 | TRUE | 3 | 21 | 0.8246 | 363.84 | 2024-03-10 | 2024-11-03 | "
+                 "bff209d7-f9bd-451c-8a1b-1f483ceca032 | ann.lee49632@corp.example | Open | "
+                 "Emma Harris | Drew | Smith | WI | (223) 622-8040 | 3979 Main Ct | 7110",
+                 "11 | FALSE | 4 | 14 | 0.1899 | 468.98 | 2024-02-16 | 2024-05-04 | "
+                 "d91747bc-ce64-478e-950a-639d067b5028 | ann.lee12653@corp.example | Open | "
+                 "Olivia Miller | Alex | Miller | NY | (531) 379-3816 | 8269 Walnut Ave | 3711",
+                 "12 | FALSE | 5 | 42 | 0.3241 | 203.3 | 2024-03-22 | 2024-01-29 | "
+                 "1e47e53c-afeb-48bf-8ca7-36a2d13cc8de | ann.lee14146@corp.example | Open | "
+                 "Isabella Garcia | Amelia | Clark | CA | (829) 529-1491 | 8357 Elm Blvd | 6712",
+                 "13 | FALSE | 6 | 43 | 0.2184 | 133.57 | 2024-02-10 | 2024-08-16 | "
+                 "6845f6a0-6338-472b-aec3-70f1016e3baa | ann.lee28788@corp.example | Closed | "
+                 "Avery Wilson | Isabella | Jackson | ME | (196) 544-5128 | 9360 Park Way | 4413"));
 }
 
-// Only the GUIDs, the e-mail numbers and the dates measured from today lie
-// outside the seed.
-TEST(SyntheticRowGeneratorTest, SeedRepeatsEverythingButGuidsEmailNumbersAndTodaysDates) {
-  const std::size_t kGuid = 8;
-  const std::size_t kEmail = 9;
+// Only the dates measured from today lie outside the seed; GUIDs and e-mail
+// numbers repeat with it.
+TEST(SyntheticRowGeneratorTest, SeedRepeatsEverythingButTodaysDates) {
   const std::size_t kSeen = 7;
   for (NameStyle style : {NameStyle::Mock, NameStyle::Realistic}) {
     SCOPED_TRACE(static_cast<int>(style));
@@ -604,31 +601,86 @@ TEST(SyntheticRowGeneratorTest, SeedRepeatsEverythingButGuidsEmailNumbersAndToda
       const Clock::ScopedToday another_day(DateTime::FromParts(2030, 2, 2));
       second = Generate(EveryKind(), 200, kSeed, style);
     }
-    const std::vector<TableRow> other_seed = Generate(EveryKind(), 200, kSeed + 1, style);
     ASSERT_EQ(first.size(), 200u);
-    int guid_repeats = 0;
     for (std::size_t i = 0; i < first.size(); ++i) {
       for (std::size_t c = 0; c < first[i].size(); ++c) {
-        if (c == kGuid) {
-          EXPECT_THAT(
-              TextAt(first[i], c),
-              MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
-          guid_repeats += first[i][c] == second[i][c] ? 1 : 0;
-        } else if (c == kEmail) {
-          EXPECT_THAT(TextAt(first[i], c), MatchesRegex("ann\\.lee[0-9]{4,5}@corp\\.example"));
-        } else if (c != kSeen) {
-          EXPECT_EQ(first[i][c], second[i][c]) << "row " << i << ", column " << c;
-        }
+        if (c == kSeen) continue;
+        EXPECT_EQ(first[i][c], second[i][c]) << "row " << i << ", column " << c;
       }
     }
-    EXPECT_EQ(guid_repeats, 0);
     EXPECT_NE(Column(first, kSeen), Column(second, kSeen));
-    EXPECT_NE(Column(first, 5), Column(other_seed, 5));
   }
 }
 
-// Guids, e-mail addresses, sequential and id columns and mock names draw
-// nothing, so adding them leaves the drawn columns as they were.
+// Another seed, or none, changes every drawn column, GUIDs and e-mail
+// numbers included.
+TEST(SyntheticRowGeneratorTest, OtherSeedsAndUnseededRunsDiffer) {
+  const std::vector<TableRow> seeded = Generate(EveryKind(), 50, kSeed);
+  const std::vector<TableRow> other_seed = Generate(EveryKind(), 50, kSeed + 1);
+  const std::vector<TableRow> unseeded = Generate(EveryKind(), 50, std::nullopt);
+  const std::vector<TableRow> unseeded_again = Generate(EveryKind(), 50, std::nullopt);
+  for (std::size_t c : {std::size_t{5}, std::size_t{8}, std::size_t{9}, std::size_t{15}}) {
+    SCOPED_TRACE(c);
+    EXPECT_NE(Column(seeded, c), Column(other_seed, c));
+    EXPECT_NE(Column(unseeded, c), Column(unseeded_again, c));
+  }
+}
+
+// Blocks depend only on their index: filled in reverse, from several threads
+// at once, or read in order, they hold the same rows, and they continue the
+// row ids across their boundaries.
+TEST(SyntheticRowGeneratorTest, BlocksAreTheSameInAnyOrderOnAnyThread) {
+  const std::int64_t row_count = 3 * SyntheticRowGenerator::kBlockRows + 5;
+  const SyntheticRowGenerator generator(EveryKind(), kSeed, NameStyle::Realistic, row_count);
+  EXPECT_EQ(generator.RowCount(), row_count);
+  EXPECT_EQ(generator.BlockRows(), SyntheticRowGenerator::kBlockRows);
+  const std::size_t block_count = 4;
+
+  std::vector<std::vector<TableRow>> reversed(block_count);
+  for (std::size_t b = block_count; b-- > 0;) {
+    generator.FillBlock(static_cast<std::int64_t>(b), reversed[b]);
+  }
+  std::vector<std::vector<TableRow>> threaded(block_count);
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t b = 0; b < block_count; ++b) {
+      threads.emplace_back(
+          [&, b] { generator.FillBlock(static_cast<std::int64_t>(b), threaded[b]); });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  // A reused buffer that held a longer block is cut to the short one.
+  std::vector<TableRow> reused = reversed[0];
+  generator.FillBlock(3, reused);
+  EXPECT_EQ(reused.size(), 5u);
+  EXPECT_EQ(reused, reversed[3]);
+
+  const std::unique_ptr<RowSource> in_order = generator.GenerateRows();
+  for (std::size_t b = 0; b < block_count; ++b) {
+    SCOPED_TRACE(b);
+    ASSERT_EQ(threaded[b], reversed[b]);
+    for (std::size_t i = 0; i < reversed[b].size(); ++i) {
+      const TableRow& row = reversed[b][i];
+      ASSERT_EQ(row, *in_order->Next());
+      const auto index = static_cast<std::int64_t>(b * SyntheticRowGenerator::kBlockRows + i);
+      ASSERT_EQ(IntegerAt(row, 0), 10 + index);  // the id column
+      ASSERT_EQ(IntegerAt(row, 2), 3 + index);   // a sequence
+    }
+  }
+  EXPECT_EQ(in_order->Next(), nullptr);
+  // Neighbouring blocks draw from different streams.
+  EXPECT_NE(Column(reversed[0], 5), Column(reversed[1], 5));
+
+  for (std::int64_t outside : {std::int64_t{-1}, std::int64_t{4}}) {
+    std::vector<TableRow> rows;
+    EXPECT_THAT([&] { generator.FillBlock(outside, rows); },
+                ThrowsMessage<ArgumentOutOfRangeError>(StrEq("Block index is out of range.")));
+  }
+}
+
+// Guids and e-mail addresses draw from streams of their own, and
+// sequential and id columns and mock names draw nothing, so adding them
+// leaves the drawn columns as they were.
 TEST(SyntheticRowGeneratorTest, ColumnsThatDrawNothingLeaveOthersUnchanged) {
   const ColumnProfile amount = Profile("Amount", ColumnDataKind::Currency, [&](Members& m) {
     m.decimal_min = 1;

@@ -1,5 +1,5 @@
-// Unpredictable bytes from the operating system, for the things a run's seed
-// must not control: unseeded generators and random UUIDs.
+// Unpredictable bytes from the operating system: the seed of a run that is
+// given none.
 #ifndef TABLOOM_SYNTHESIS_SYSTEM_RANDOM_H_
 #define TABLOOM_SYNTHESIS_SYSTEM_RANDOM_H_
 

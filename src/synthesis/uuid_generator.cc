@@ -1,34 +1,34 @@
 #include "synthesis/uuid_generator.h"
 
-#include <algorithm>
+#include <cstddef>
 
-#include "synthesis/system_random.h"
+namespace tabloom::UuidGenerator {
 
-namespace tabloom {
-
-std::string UuidGenerator::Format(Bytes bytes) {
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0Fu) | 0x40u);
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3Fu) | 0x80u);
+std::string Format(const Bytes& bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(36);
+  // The hyphens stand before bytes 4, 6, 8 and 10.
+  std::string text(36, '-');
+  std::size_t out = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kHex[bytes[i] >> 4];
-    text += kHex[bytes[i] & 0x0Fu];
+    if (i == 4 || i == 6 || i == 8 || i == 10) ++out;
+    unsigned byte = bytes[i];
+    if (i == 6) byte = (byte & 0x0Fu) | 0x40u;
+    if (i == 8) byte = (byte & 0x3Fu) | 0x80u;
+    text[out++] = kHex[byte >> 4];
+    text[out++] = kHex[byte & 0x0Fu];
   }
   return text;
 }
 
-std::string UuidGenerator::Next() {
-  if (used_ == block_.size()) {
-    SystemRandom::Fill(block_.data(), block_.size());
-    used_ = 0;
-  }
+std::string Generate(RandomGenerator& random) {
   Bytes bytes;
-  std::copy_n(block_.begin() + static_cast<std::ptrdiff_t>(used_), bytes.size(), bytes.begin());
-  used_ += bytes.size();
+  for (std::size_t half = 0; half < 2; ++half) {
+    std::uint64_t word = random.NextUInt64();
+    for (std::size_t i = 0; i < 8; ++i, word >>= 8) {
+      bytes[half * 8 + i] = static_cast<std::uint8_t>(word);
+    }
+  }
   return Format(bytes);
 }
 
-}  // namespace tabloom
+}  // namespace tabloom::UuidGenerator

@@ -31,12 +31,16 @@ TEST(UuidGeneratorTest, FormatSetsVersionAndVariant) {
   }
 }
 
-// More values than one block of random bytes holds, so the refill is crossed.
-TEST(UuidGeneratorTest, NextGivesDistinctVersionFourUuids) {
-  UuidGenerator uuids;
+// The reference state's first outputs are 11520 (0x2D00) and 0: one UUID
+// takes two outputs, the first word's bytes leading, least significant
+// first. This pins the form of seeded GUIDs.
+TEST(UuidGeneratorTest, GenerateTakesTwoOutputs) {
+  RandomGenerator random(RandomGenerator::State{1, 2, 3, 4});
+  EXPECT_EQ(UuidGenerator::Generate(random), "002d0000-0000-4000-8000-000000000000");
+
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
-    const std::string uuid = uuids.Next();
+    const std::string uuid = UuidGenerator::Generate(random);
     ASSERT_THAT(
         uuid, MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
     seen.insert(uuid);
