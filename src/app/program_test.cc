@@ -356,6 +356,33 @@ TEST_F(EndToEndTest, ReaderThatStopsEarlyDoesNotEndTheRun) {
       3u);
 }
 
+TEST_F(EndToEndTest, TimesAndDurationsComeOutAsNumbersNotDates) {
+  // A shift plan: clock times and durations beside a date and a date with a
+  // time of day.
+  fs::copy_file(fs::path(TABLOOM_TESTDATA_DIR) / "reader" / "openpyxl-times.xlsx",
+                directory_ / "shifts.xlsx");
+  const RunResult result = Run({"shifts.xlsx", "-r", "40", "--seed", "5", "-o", "out"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const ExcelTableData output =
+      ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), std::nullopt);
+  ASSERT_EQ(output.headers,
+            (std::vector<std::string>{"Day", "Start", "End", "Break", "Worked", "Lap", "Logged"}));
+  ASSERT_EQ(output.rows.size(), 40u);
+  for (const TableRow& row : output.rows) {
+    EXPECT_NE(row[0].IfDate(), nullptr);
+    for (std::size_t column = 1; column <= 5; ++column) {
+      SCOPED_TRACE(output.headers[column]);
+      EXPECT_EQ(row[column].IfDate(), nullptr);
+      EXPECT_TRUE(row[column].IfDouble() != nullptr || row[column].IfInteger() != nullptr);
+    }
+    // Clock times are fractions of a day.
+    EXPECT_GE(AsNumber(row[1]), 0.0);
+    EXPECT_LT(AsNumber(row[1]), 1.0);
+    ASSERT_NE(row[6].IfDate(), nullptr);
+    EXPECT_EQ(row[6].IfDate()->Year(), 2024);
+  }
+}
+
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {
   std::ostringstream out;
   std::ostringstream err;

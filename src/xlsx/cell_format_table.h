@@ -1,5 +1,6 @@
-// Which cell formats of a workbook's styles part display numbers as dates or
-// times, so that the reader can tell a date serial from a plain number.
+// Which cell formats of a workbook's styles part display numbers as dates,
+// times or plain numbers, so that the reader can tell a date serial from a
+// number.
 #ifndef TABLOOM_XLSX_CELL_FORMAT_TABLE_H_
 #define TABLOOM_XLSX_CELL_FORMAT_TABLE_H_
 
@@ -28,16 +29,12 @@ bool IsBuiltInDateFormatId(std::int64_t id);
 /// dates for the other ids of `IsBuiltInDateFormatId`.
 NumberFormatKind GetBuiltInFormatKind(std::int64_t id);
 
-/// True when the number format code holds a date or time token (d, m, y, h
-/// or s, either case) outside quoted text, backslash-escaped characters, the
-/// characters after "_" and "*", and square-bracket sections other than
-/// elapsed-time ones ([h], [mm], [ss]).
-bool IsDateFormatCode(std::string_view code);
-
-/// The kind of a number format code, from the tokens `IsDateFormatCode`
-/// looks at: a date when it holds y or d, or m without h or s (months); a
-/// time when it holds h, s or an elapsed-time section but no y or d (m is
-/// then minutes); otherwise a number.
+/// The kind of a number format code. A date when the code shows a year, a
+/// day or a month; a time when it shows only hours, minutes, seconds, an
+/// elapsed time ([h], [mm], [ss]) or AM/PM; otherwise a number. "m" is
+/// minutes right after an hour or right before a second, else the month.
+/// Letters in quoted text, backslash escapes, the character after "_" or
+/// "*" and other square-bracket sections are literal.
 NumberFormatKind GetFormatCodeKind(std::string_view code);
 
 class CellFormatTable {
@@ -45,10 +42,6 @@ class CellFormatTable {
   /// Reads the `cellXfs` and `numFmts` of the styles part stored as `entry`.
   /// Throws `InvalidOperationError` when the part cannot be read or parsed.
   static CellFormatTable Read(ZipArchive& archive, const std::string& entry);
-
-  /// Whether cell format `index` shows dates or times; none when the index
-  /// names no cell format.
-  std::optional<bool> IsDateFormat(std::int64_t index) const;
 
   /// What cell format `index` shows numbers as; none when the index names no
   /// cell format.

@@ -16,16 +16,28 @@ TEST(CellFormatTableTest, TellsDateFormatCodes) {
   const Case cases[] = {
       {"yyyy-mm-dd", kDate},
       {"DD/MM/YYYY", kDate},
-      {"h:mm AM/PM", kTime},
       {"[$-F800]dddd, mmmm dd, yyyy", kDate},  // A locale section, then date tokens.
-      {"[h]:mm:ss", kTime},                    // Elapsed time.
-      {"[ss]", kTime},
       {"yyyy\\-mm\\-dd", kDate},
+      {"mmm", kDate},  // m alone is the month.
+      {"mmm-yy", kDate},
       {"yyyy-mm-dd hh:mm:ss", kDate},  // A date with a time of day.
-      {"mm:ss", kTime},                // m beside s is minutes.
-      {"mmm", kDate},                  // m alone is the month.
-      {"[$-F400]h:mm:ss AM/PM", kTime},
+      {"yyyy-mm-dd hh:mm", kDate},
+      {"m/d/yy h:mm", kDate},
+      {"mmm h:mm", kDate},  // The month before the hour is still a month.
+      {"dd/mm/yyyy hh:mm AM/PM", kDate},
       {"yy\"unclosed", kDate},  // Tokens before an unclosed quote count.
+      // Only a time of day or a duration: numbers of days, not dates.
+      {"h:mm", kTime},
+      {"h:mm AM/PM", kTime},  // The M of AM/PM is no month.
+      {"hh:mm:ss AM/PM", kTime},
+      {"h:mm a/p", kTime},
+      {"[$-F400]h:mm:ss AM/PM", kTime},
+      {"mm:ss", kTime},  // m before s is minutes.
+      {"mm:ss.0", kTime},
+      {"[h]:mm:ss", kTime},  // Elapsed time.
+      {"[mm]:ss", kTime},
+      {"[ss]", kTime},
+      {"h \"h\" m \"m\"", kTime},
       {"General", kNumber},
       {"0.00", kNumber},
       {"#,##0.00 \"days\"", kNumber},  // Letters in quotes are literal text.
@@ -41,7 +53,6 @@ TEST(CellFormatTableTest, TellsDateFormatCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(GetFormatCodeKind(c.code), c.kind);
-    EXPECT_EQ(IsDateFormatCode(c.code), c.kind != kNumber);
   }
 }
 

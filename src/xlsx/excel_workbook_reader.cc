@@ -223,13 +223,15 @@ std::optional<NumberFormatKind> GetFormatKind(const CellData& cell, const CellCo
 }
 
 // Whether a number cell holds a date serial. With a styles part, the cell's
-// number format decides; without one (or when the style index names no cell
-// format) a range rule guesses: cells carrying a style index from 1
-// (1899-12-31) to 60000 (2064-04-08), cells without one from 30000
-// (1982-02-18).
+// number format decides: only a format with a date part makes a date, while
+// a time of day or a duration stays the number it is (a fraction of a day,
+// or days), since a clock time pinned to 1899-12-30 is no useful date.
+// Without one (or when the style index names no cell format) a range rule
+// guesses: cells carrying a style index from 1 (1899-12-31) to 60000
+// (2064-04-08), cells without one from 30000 (1982-02-18).
 bool IsDateSerial(const CellData& cell, double x, const CellContext& context) {
   if (const std::optional<NumberFormatKind> kind = GetFormatKind(cell, context))
-    return *kind != NumberFormatKind::kNumber;
+    return *kind == NumberFormatKind::kDate;
   // IsLikelyExcelDateSerial.
   return x >= 1 && x <= 60000 && (cell.style.has_value() || x >= 30000);
 }

@@ -150,7 +150,8 @@ TEST(ExcelWorkbookReaderTest, TypesNumbersByTheirCellFormat) {
       {"built-in date format", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)},
       {"custom date format", R"(<c r="A2" s="2"><v>45306.5</v></c>)", Date(2024, 1, 15, 12)},
       {"money amount", R"(<c r="A2" s="3"><v>250</v></c>)", Int(250)},
-      {"elapsed time", R"(<c r="A2" s="4"><v>1.5</v></c>)", Date(1899, 12, 31, 12)},
+      // A duration is a number of days, not a date in 1900.
+      {"elapsed time", R"(<c r="A2" s="4"><v>1.5</v></c>)", Real(1.5)},
       {"quoted letters", R"(<c r="A2" s="5"><v>3</v></c>)", Int(3)},
       {"colour section", R"(<c r="A2" s="6"><v>2.5</v></c>)", Real(2.5)},
       {"date format with a serial no date has", R"(<c r="A2" s="1"><v>3000000</v></c>)",
@@ -175,10 +176,9 @@ TEST(ExcelWorkbookReaderTest, CountsSerialsFrom1904WhenTheWorkbookSaysSo) {
                {{"serial 0", R"(<c r="A2" s="1"><v>0</v></c>)", Date(1904, 1, 1)},
                 {"serial 43844", R"(<c r="A2" s="1"><v>43844</v></c>)", Date(2024, 1, 15)},
                 {"date and time", R"(<c r="A2" s="4"><v>43844.25</v></c>)", Date(2024, 1, 15, 6)},
-                // A time or duration format shows the same clock in both
-                // systems, so it reads as in a 1900 workbook.
-                {"time of day", R"(<c r="A2" s="2"><v>0.5</v></c>)", Date(1899, 12, 30, 12)},
-                {"duration", R"(<c r="A2" s="3"><v>1.25</v></c>)", Date(1899, 12, 31, 6)},
+                // Times and durations are numbers of days in both systems.
+                {"time of day", R"(<c r="A2" s="2"><v>0.5</v></c>)", Real(0.5)},
+                {"duration", R"(<c r="A2" s="3"><v>1.25</v></c>)", Real(1.25)},
                 {"guessed serial", R"(<c r="A2" s="9"><v>43844</v></c>)", Date(2024, 1, 15)}});
   }
   WorkbookSpec spec;
@@ -589,19 +589,42 @@ TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
        std::nullopt,
        "Offset",
        {"When", "Clock", "Price", "Share", "Ok", "Qty", "Name"},
-       {{Date(2024, 1, 15), Date(1899, 12, 30, 9, 30), Real(12.5), Real(0.125), Int(1), Int(42),
+       {{Date(2024, 1, 15), Real(0.395833333333333), Real(12.5), Real(0.125), Int(1), Int(42),
          Text("Ada")},
-        {Date(2023, 6, 30), Date(1899, 12, 30, 17, 5), Int(1000), Real(0.5), Int(0), Real(7.25),
+        {Date(2023, 6, 30), Real(0.711805555555556), Int(1000), Real(0.5), Int(0), Real(7.25),
          Text("Bob")}}},
-      // Times of day and durations read as in a 1900 workbook.
+      // Only dates count from 1904; times of day and durations stay the
+      // numbers of days they are.
       {"xlsxwriter-1904-times.xlsx",
        std::nullopt,
        "Shifts",
        {"Day", "Start", "Worked", "Logged", "Badge"},
-       {{Date(2024, 1, 15), Date(1899, 12, 30, 9, 30), Date(1899, 12, 31, 6, 15),
+       {{Date(2024, 1, 15), Real(0.3958333333333333), Real(1.260416666666667),
          Date(2024, 1, 16, 18), Int(40001)},
-        {Date(2023, 6, 30), Date(1899, 12, 30, 17, 5), Date(1899, 12, 30, 0, 45),
-         Date(2023, 7, 1, 6, 30), Int(40002)}}},
+        {Date(2023, 6, 30), Real(0.7118055555555556), Real(0.03125), Date(2023, 7, 1, 6, 30),
+         Int(40002)}}},
+      // Clock times (hh:mm) and elapsed times ([h]:mm:ss) are numbers of
+      // days; a date with a time of day stays a date.
+      {"libreoffice-times.xlsx",
+       std::nullopt,
+       "Shifts",
+       {"Day", "Start", "Worked", "Logged"},
+       {{Date(2024, 1, 15), Real(0.395833333333333), Real(1.26041666666667), Date(2024, 1, 16, 18)},
+        {Date(2024, 1, 16), Real(0.711805555555556), Real(0.03125), Date(2024, 1, 17, 6, 30)},
+        {Date(2024, 1, 18), Real(0.25), Real(0.333333333333333), Date(2024, 1, 19, 12)}}},
+      // Built-in time formats (h:mm, [h]:mm:ss) and custom ones (AM/PM,
+      // mm:ss.0, [mm]:ss) beside a date and built-in 22 (m/d/yy h:mm).
+      {"openpyxl-times.xlsx",
+       std::nullopt,
+       "Shifts",
+       {"Day", "Start", "End", "Break", "Worked", "Lap", "Logged"},
+       {{Date(2024, 1, 15), Real(0.3958333333333333), Real(0.7395833333333334),
+         Real(0.02083333333333333), Real(1.260416666666667), Real(0.05208333333333334),
+         Date(2024, 1, 16, 18)},
+        {Date(2024, 1, 16), Real(0.25), Real(0.59375), Real(0.03159722222222222),
+         Real(0.3333333333333333), Real(0.003125), Date(2024, 1, 17, 6, 30)},
+        {Date(2024, 1, 18), Real(0.9166666666666666), Real(0.25), Real(0.01041666666666667),
+         Real(0.03125), Real(0.08333333333333333), Date(2024, 1, 19, 12)}}},
       // A style index on every cell, but no styles part: the range rule
       // takes every styled number from 1 to 60000 for a date serial.
       {"handmade-streaming-writer.xlsx",

@@ -97,6 +97,85 @@ def make_xlsxwriter_1904_times():
     book.close()
 
 
+# Times of day and durations as LibreOffice writes them: a clock time, an
+# elapsed time that runs past 24 hours, and a date with its time of day.
+TIMES_FODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+ <number:time-style style:name="N2"><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/></number:time-style>
+ <number:time-style style:name="N3" number:truncate-on-overflow="false"><number:hours/><number:text>:</number:text><number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long"/></number:time-style>
+ <number:date-style style:name="N4"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/><number:text> </number:text><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/></number:date-style>
+ <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"/>
+ <style:style style:name="ce3" style:family="table-cell" style:data-style-name="N3"/>
+ <style:style style:name="ce4" style:family="table-cell" style:data-style-name="N4"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Shifts">
+%s
+</table:table></office:spreadsheet></office:body></office:document>
+"""
+
+
+def make_libreoffice_times():
+    def cell(style, value_type, attribute, value):
+        return ('<table:table-cell table:style-name="%s" office:value-type="%s" office:%s="%s"/>'
+                % (style, value_type, attribute, value))
+
+    def write_fods(source):
+        rows = ["<table:table-row>%s</table:table-row>"
+                % "".join(text_cell(name) for name in ("Day", "Start", "Worked", "Logged"))]
+        for day, start, worked, logged in (
+                ("2024-01-15", "PT09H30M00S", "PT30H15M00S", "2024-01-16T18:00:00"),
+                ("2024-01-16", "PT17H05M00S", "PT00H45M00S", "2024-01-17T06:30:00"),
+                ("2024-01-18", "PT06H00M00S", "PT08H00M00S", "2024-01-19T12:00:00")):
+            rows.append("<table:table-row>%s</table:table-row>" % "".join([
+                cell("ce1", "date", "date-value", day),
+                cell("ce2", "time", "time-value", start),
+                cell("ce3", "time", "time-value", worked),
+                cell("ce4", "date", "date-value", logged)]))
+        with open(source, "w", encoding="utf-8") as out:
+            out.write(TIMES_FODS % "\n".join(rows))
+
+    convert_with_libreoffice("libreoffice-times.xlsx", "libreoffice-times.fods", write_fods)
+
+
+def make_openpyxl_times():
+    """A shift plan as openpyxl writes it: clock times and durations in the
+    built-in time formats and in custom ones, beside a date and a date with a
+    time of day."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Shifts"
+    columns = [("Day", "yyyy-mm-dd"), ("Start", "h:mm"), ("End", "hh:mm:ss AM/PM"),
+               ("Break", "mm:ss.0"), ("Worked", "[h]:mm:ss"), ("Lap", "[mm]:ss"),
+               ("Logged", "m/d/yy h:mm")]
+    sheet.append([name for name, _ in columns])
+    rows = [
+        (datetime.date(2024, 1, 15), datetime.time(9, 30), datetime.time(17, 45),
+         datetime.timedelta(minutes=30), datetime.timedelta(hours=30, minutes=15),
+         datetime.timedelta(minutes=75), datetime.datetime(2024, 1, 16, 18, 0)),
+        (datetime.date(2024, 1, 16), datetime.time(6, 0), datetime.time(14, 15),
+         datetime.timedelta(minutes=45, seconds=30), datetime.timedelta(hours=8),
+         datetime.timedelta(minutes=4, seconds=30), datetime.datetime(2024, 1, 17, 6, 30)),
+        (datetime.date(2024, 1, 18), datetime.time(22, 0), datetime.time(6, 0),
+         datetime.timedelta(minutes=15), datetime.timedelta(minutes=45),
+         datetime.timedelta(minutes=120), datetime.datetime(2024, 1, 19, 12, 0)),
+    ]
+    for row in rows:
+        sheet.append(list(row))
+    for column, (_, code) in enumerate(columns, start=1):
+        for row in range(2, len(rows) + 2):
+            sheet.cell(row=row, column=column).number_format = code
+    book.save(path("openpyxl-times.xlsx"))
+
+
 def make_streaming_writer():
     """Cells as streaming writers of other languages write them: inline
     strings (plain and rich), `t="n"`, exponents, no references, and a style
@@ -115,7 +194,8 @@ def make_streaming_writer():
 def copy_fuzz_seeds():
     corpus = os.path.join(os.path.dirname(path("")), "..", "..", "fuzz", "corpus", "reader")
     os.makedirs(corpus, exist_ok=True)
-    for name in ("libreoffice-offset-table", "xlsxwriter-1904-times", "handmade-streaming-writer"):
+    for name in ("libreoffice-offset-table", "xlsxwriter-1904-times", "handmade-streaming-writer",
+                 "libreoffice-times", "openpyxl-times"):
         shutil.copy(path(name + ".xlsx"), corpus)
 
 
@@ -123,4 +203,6 @@ if __name__ == "__main__":
     make_libreoffice_offset_table()
     make_xlsxwriter_1904_times()
     make_streaming_writer()
+    make_libreoffice_times()
+    make_openpyxl_times()
     copy_fuzz_seeds()
