@@ -383,6 +383,26 @@ TEST_F(EndToEndTest, TimesAndDurationsComeOutAsNumbersNotDates) {
   }
 }
 
+TEST_F(EndToEndTest, DottedDatesAreReadDayFirst) {
+  // Month first, 03.01.2024 and 12.03.2024 would be 1 March and 3 December.
+  WriteSample(directory_ / "buchungen.xlsx", "Buchungen", {"Gebucht", "Betrag"},
+              {{TableCellValue::FromText("03.01.2024"), TableCellValue::FromInteger(10)},
+               {TableCellValue::FromText("17.01.2024"), TableCellValue::FromInteger(20)},
+               {TableCellValue::FromText("12.03.2024"), TableCellValue::FromInteger(30)}});
+  const RunResult result = Run({"buchungen.xlsx", "-r", "200", "--seed", "9"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const ExcelTableData output =
+      ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), std::nullopt);
+  ASSERT_EQ(output.rows.size(), 200u);
+  const DateTime first = DateTime::FromParts(2024, 1, 3);
+  const DateTime last = DateTime::FromParts(2024, 3, 12);
+  for (const TableRow& row : output.rows) {
+    ASSERT_NE(row[0].IfDate(), nullptr);
+    EXPECT_GE(*row[0].IfDate(), first);
+    EXPECT_LE(*row[0].IfDate(), last);
+  }
+}
+
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {
   std::ostringstream out;
   std::ostringstream err;

@@ -247,7 +247,8 @@ std::optional<std::int64_t> MatchExactPattern(std::string_view pattern, const To
 //
 // where a date is one of
 //   yyyy-M-d  yyyy/M/d  yyyy.M.d                  (ISO order; "T" may follow)
-//   M/d/yy[yy]  M-d-yy[yy]  M.d.yyyy              (US order)
+//   M/d/yy[yy]  M-d-yy[yy]                        (US order, else day first)
+//   d.M.yyyy  dd.MM.yy                            (always day first)
 //   Month d [,] [yyyy]   d Month [,] [yyyy]   Month yyyy
 //   d-Mon-yy[yy]  d/Mon/yy[yy]  d.Mon.yyyy
 // a month name is full or abbreviated, with an optional "." after it; a time
@@ -257,15 +258,18 @@ std::optional<std::int64_t> MatchExactPattern(std::string_view pattern, const To
 //
 // Every element must be used: leftovers fail the whole text. Bare numbers,
 // a month name alone, a number and a month without a day, numeric dates
-// without a year and dotted dates with a two-digit year (version numbers
-// such as 3.10.12) are not dates.
+// without a year and dotted triples with a one-digit day or month before a
+// two-digit year (version numbers such as 3.10.12) are not dates.
 //
 // This reader stands for both the invariant reading and the reading under
 // the user's conventions: the machine's conventions are the invariant ones
 // (English names, month/day/year order), so a second pass would repeat the
 // first.
 
-constexpr int kTwoDigitYearPivot = 30;  // 00-29 are 2000s, 30-99 are 1900s.
+// Two-digit years 00-29 are 2000s, 30-99 are 1900s: the window spreadsheet
+// programs use when such a date is typed, so a sample reads as its own program
+// showed it.
+constexpr int kTwoDigitYearPivot = 30;
 
 class GeneralReader {
  public:
@@ -405,8 +409,8 @@ class GeneralReader {
            ReadMonthFirstDate(parts, has_year);
   }
 
-  // yyyy-M-d with "-", "/" or "."; M/d/yy, M-d-yy and M.d.yyyy, or the day
-  // first when the first number is no month.
+  // yyyy-M-d with "-", "/" or "."; M/d/yy and M-d-yy, or the day first when
+  // the first number is no month; d.M.yyyy and dd.MM.yy always day first.
   bool ReadNumericDate(Parts& parts, bool& iso) {
     if (!AtSymbol('-', 1) && !AtSymbol('/', 1) && !AtSymbol('.', 1)) return false;
     const char separator = Peek(1)->text[0];
@@ -422,10 +426,10 @@ class GeneralReader {
       next_ += 5;
       return true;
     }
+    if (separator == '.') return ReadDottedDate(parts);
     const auto month = NumberAt(0, 1, 2);
     const auto day = NumberAt(2, 1, 2);
-    // A dotted triple with a short last part reads as a version number.
-    const auto year = NumberAt(4, separator == '.' ? 4 : 2, 4);
+    const auto year = NumberAt(4, 2, 4);
     if (!month || !day || !year || Peek(4)->text.size() == 3) return false;
     // Month first, as in the fixed patterns; when the first number cannot be
     // a month, the day comes first (15.01.2024, 13-04-24), as those patterns
@@ -434,6 +438,26 @@ class GeneralReader {
     parts.month = day_first ? *day : *month;
     parts.day = day_first ? *month : *day;
     parts.year = ExpandYear(*year, Peek(4)->text.size());
+    next_ += 5;
+    return true;
+  }
+
+  // Dates written with dots are day first wherever they are written that
+  // way, so 03.01.2024 is 3 January whatever the numbers allow: a column
+  // read partly month first would mix two calendars. A two-digit year needs
+  // two-digit days and months (dd.MM.yy), so that version numbers such as
+  // 1.5.24 or 3.10.12 stay text.
+  bool ReadDottedDate(Parts& parts) {
+    const auto day = NumberAt(0, 1, 2);
+    const auto month = NumberAt(2, 1, 2);
+    const auto year = NumberAt(4, 2, 4);
+    if (!day || !month || !year) return false;
+    const std::size_t year_digits = Peek(4)->text.size();
+    if (year_digits == 3) return false;
+    if (year_digits == 2 && (Peek(0)->text.size() != 2 || Peek(2)->text.size() != 2)) return false;
+    parts.day = *day;
+    parts.month = *month;
+    parts.year = ExpandYear(*year, year_digits);
     next_ += 5;
     return true;
   }

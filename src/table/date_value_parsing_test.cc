@@ -82,7 +82,7 @@ TEST_F(DateValueParsingTest, WhiteSpaceAroundAndBetweenElements) {
 TEST_F(DateValueParsingTest, FreeFormDates) {
   const Case cases[] = {
       {"2024-1-5", 2024, 1, 5},         {"2024.01.15", 2024, 1, 15},
-      {"1-5-2024", 2024, 1, 5},         {"1.5.2024", 2024, 1, 5},
+      {"1-5-2024", 2024, 1, 5},         {"1.5.2024", 2024, 5, 1},
       {"1/5/24", 2024, 1, 5},           {"01-05-29", 2029, 1, 5},
       {"01-05-30", 1930, 1, 5},         {"12/31/99", 1999, 12, 31},
       {"5 January 2024", 2024, 1, 5},   {"5 Jan. 2024", 2024, 1, 5},
@@ -129,16 +129,27 @@ TEST_F(DateValueParsingTest, FractionsKeepSevenDigitsRounded) {
   EXPECT_EQ(out, DateTime(DateTime::kMaxTicks));
 }
 
-// Numeric dates of the general reader are month first, as the fixed patterns
-// are; when the first number cannot be a month the day comes first, so
-// European dotted dates read too.
-TEST_F(DateValueParsingTest, NumericDatesAreMonthFirstThenDayFirst) {
+// Numeric dates with slashes or dashes are month first, as the fixed
+// patterns are, and day first when the first number cannot be a month.
+// Dotted dates are always day first: a column of them must not be read
+// partly in each order.
+TEST_F(DateValueParsingTest, NumericDatesAreMonthFirstDottedOnesDayFirst) {
   const Case accepted[] = {
-      {"01.02.2024", 2024, 1, 2},   {"12.31.2024", 2024, 12, 31}, {"15.01.2024", 2024, 1, 15},
-      {"31.12.2024", 2024, 12, 31}, {"13-04-24", 2024, 4, 13},    {"25/12/99", 1999, 12, 25},
+      {"13-04-24", 2024, 4, 13},   {"25/12/99", 1999, 12, 25},
+      {"03-01-24", 2024, 3, 1},    {"03.01.2024", 2024, 1, 3},
+      {"17.01.2024", 2024, 1, 17}, {"12.03.2024", 2024, 3, 12},
+      {"3.1.2024", 2024, 1, 3},    {"31.12.2024", 2024, 12, 31},
+      {"03.01.24", 2024, 1, 3},    {"03.01.29", 2029, 1, 3},  // The last year of the 2000s window.
+      {"03.01.30", 1930, 1, 3},    {"03.01.2024 10:30", 2024, 1, 3, 10, 30},
+      {"2024.01.03", 2024, 1, 3},  // A leading year is still year, month, day.
   };
   for (const Case& c : accepted) ExpectDate(c);
-  const std::string_view rejected[] = {"13.13.2024", "31.04.2024", "32.01.2024"};
+  const std::string_view rejected[] = {
+      "13.13.2024", "31.04.2024", "32.01.2024",
+      // Month first is never tried for dots.
+      "12.31.2024",
+      // A one-digit day or month before a short year is a version number.
+      "10.1.12", "1.10.12", "03.01.202"};
   for (std::string_view text : rejected) {
     SCOPED_TRACE(std::string(text));
     DateTime out;
