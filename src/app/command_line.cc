@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <filesystem>
+#include <limits>
 #include <string_view>
 
 #include "app/name_style_parser.h"
@@ -29,45 +30,93 @@ std::string DefaultOutputPath(const std::string& input_path) {
   return directory + std::string(kDefaultOutputFileName);
 }
 
-CommandLine Failure(std::string message) {
+CommandLine Failure(std::string message, std::vector<std::string> warnings = {}) {
   CommandLine result;
   result.action = CommandLineAction::Fail;
   result.error = std::move(message);
+  result.warnings = std::move(warnings);
   return result;
 }
 
-// Walks the options after the input path; returns an error message when the
-// run must stop.
-std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
-                                        RunSettings& settings) {
+// A whole number above zero written as `TryParseInt32` reads numbers: for a
+// text that parser refused, a count too large for the counter.
+bool IsPositiveWholeNumberText(std::string_view text) {
+  text = TrimWhiteSpace(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  bool nonzero = false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    nonzero = nonzero || c != '0';
+  }
+  return nonzero;
+}
+
+// An option whose value was missing or unusable. An unusable value is not
+// consumed but looked at as the next argument, so the warning waits until
+// the walk sees what that argument is.
+struct RefusedValue {
+  std::string option;
+  std::string_view expected;  // Such as "a positive whole number".
+  std::size_t index;          // Where the value would have been.
+};
+
+std::string NoValueWarning(const std::string& option) {
+  return "'" + option + "' has no value; the option was ignored.";
+}
+
+// Walks the options after the input path, noting a warning for each
+// ignored argument or value; returns an error message when the run must
+// stop.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, RunSettings& settings,
+                                        std::vector<std::string>& warnings) {
+  std::optional<RefusedValue> refused;
   std::size_t i = 1;
   while (i < args.size()) {
+    const std::size_t index = i;
+    // The argument after an option whose value was refused: when it is no
+    // option itself, it is that value.
+    std::optional<RefusedValue> refused_here;
+    if (refused && refused->index == index) refused_here.swap(refused);
     const std::string& option = args[i];
     const bool has_value = i + 1 < args.size();
     ++i;
+    bool known = true;
     if (option == "-r" || option == "--rows") {
-      // An invalid count is not consumed: it is examined as the next option.
       std::int32_t count = 0;
       if (has_value && TryParseInt32(args[i], count) && count > 0) {
         settings.row_count = count;
         ++i;
+      } else if (has_value && IsPositiveWholeNumberText(args[i])) {
+        // Too large for the counter: refused below as any count beyond a
+        // worksheet's rows is.
+        settings.row_count = std::numeric_limits<std::int32_t>::max();
+        ++i;
+      } else {
+        refused = RefusedValue{option, "a positive whole number", i};
       }
     } else if (option == "-o" || option == "--output") {
       if (has_value) {
         settings.output_path = args[i];
         if (!HasXlsxExtension(settings.output_path)) settings.output_path += ".xlsx";
         ++i;
+      } else {
+        refused = RefusedValue{option, "a value", i};
       }
     } else if (option == "--sheet") {
       if (has_value) {
         settings.sheet_name = args[i];
         ++i;
+      } else {
+        refused = RefusedValue{option, "a value", i};
       }
     } else if (option == "--seed") {
       std::int32_t seed = 0;
       if (has_value && TryParseInt32(args[i], seed)) {
         settings.seed = seed;
         ++i;
+      } else {
+        refused = RefusedValue{option, "a whole number", i};
       }
     } else if (option == "--name-style") {
       NameStyle style = NameStyle::Mock;
@@ -78,9 +127,32 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
       ++i;
     } else if (option == "--realistic-names") {
       settings.name_style = NameStyle::Realistic;
+    } else {
+      known = false;
+    }
+    if (refused_here && known) {
+      warnings.push_back(NoValueWarning(refused_here->option));
+    } else if (refused_here) {
+      warnings.push_back("'" + refused_here->option + "' needs " +
+                         std::string(refused_here->expected) + ", not '" + option +
+                         "'; the value was ignored.");
+    } else if (!known) {
+      warnings.push_back(option.starts_with('-')
+                             ? "Unknown option '" + option + "' was ignored."
+                             : "Unexpected argument '" + option + "' was ignored.");
     }
   }
+  if (refused) warnings.push_back(NoValueWarning(refused->option));
   return std::nullopt;
+}
+
+// Whether writing `output_path` would replace the input workbook, however
+// either path is spelt: the same file when the output exists (a symbolic
+// link to it, another hard link, "./" in front).
+bool IsSameFile(const std::string& input_path, const std::string& output_path) {
+  std::error_code error;
+  if (!fs::exists(fs::path(output_path), error)) return false;
+  return fs::equivalent(fs::path(input_path), fs::path(output_path), error) && !error;
 }
 
 }  // namespace
@@ -120,12 +192,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Failure("Input must be an .xlsx workbook.");
   }
   settings.output_path = DefaultOutputPath(settings.input_path);
-  if (auto error = ParseOptions(args, settings)) return Failure(std::move(*error));
+  if (auto error = ParseOptions(args, settings, result.warnings)) {
+    return Failure(std::move(*error), std::move(result.warnings));
+  }
   // A larger count would make a file that spreadsheet programs cannot open
   // in full; refuse it before anything is read or written.
   if (settings.row_count > kMaxRowCount) {
     return Failure(
-        "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header).");
+        "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header).",
+        std::move(result.warnings));
+  }
+  // The sample would be lost: the output replaces the file it names.
+  if (IsSameFile(settings.input_path, settings.output_path)) {
+    return Failure("The output path is the input workbook; choose another output path.",
+                   std::move(result.warnings));
   }
   result.action = CommandLineAction::Run;
   return result;

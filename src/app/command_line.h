@@ -1,6 +1,7 @@
 // The command line: which action to take and the run settings, with the
 // option walk's rules (invalid counts are not consumed, the last of
-// --name-style and --realistic-names wins).
+// --name-style and --realistic-names wins) and a warning for everything the
+// walk ignores.
 #ifndef TABLOOM_APP_COMMAND_LINE_H_
 #define TABLOOM_APP_COMMAND_LINE_H_
 
@@ -36,6 +37,10 @@ struct CommandLine {
   CommandLineAction action = CommandLineAction::ShowUsage;
   RunSettings settings;
   std::string error;  ///< The message, without the "Error: " prefix.
+  /// One line per ignored argument or value, without the "Warning: " prefix,
+  /// in the order of the arguments. They never name the count or value a run
+  /// uses, since a later repeat of the option may still change it.
+  std::vector<std::string> warnings;
 };
 
 /// True for the platform's directory separators: '/' and '\\' on Windows,
@@ -51,8 +56,11 @@ std::string_view FileNameOf(std::string_view path);
 std::string AbsoluteDirectoryOf(const std::string& path);
 
 /// Reads `args` (without the program name). Checks, in this order, that the
-/// input file exists, that it ends in ".xlsx" (any case), the options, and
-/// that the row count fits in a worksheet. The default output path is
+/// input file exists, that it ends in ".xlsx" (any case), the options, that
+/// the row count fits in a worksheet (a whole number too large for the
+/// counter counts as too large), and that the output is not the input file
+/// itself (compared as files, when the output exists). Unknown arguments and
+/// unusable values are ignored with a warning. The default output path is
 /// "synthesized_data.xlsx" in the input's absolute directory.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 

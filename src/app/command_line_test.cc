@@ -67,6 +67,13 @@ TEST_F(CommandLineTest, InputChecksComeFirstAndInOrder) {
        "--name-style must be 'mock' or 'realistic'."},
       {{"sample.xlsx", "--rows", "1048576"},
        "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header)."},
+      // Whole numbers too large for the counter are too large for a sheet.
+      {{"sample.xlsx", "--rows", "2147483648"},
+       "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header)."},
+      {{"sample.xlsx", "-r", " +5000000000 "},
+       "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header)."},
+      {{"sample.xlsx", "--rows", "99999999999999999999999"},
+       "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -75,6 +82,8 @@ TEST_F(CommandLineTest, InputChecksComeFirstAndInOrder) {
     EXPECT_EQ(result.error, c.error);
   }
   EXPECT_EQ(Parse({"DATA.XLSX"}).action, CommandLineAction::Run);
+  EXPECT_EQ(Parse({"sample.xlsx", "--rows", "5000000000", "--rows", "9"}).action,
+            CommandLineAction::Run);
 }
 
 TEST_F(CommandLineTest, OptionWalk) {
@@ -98,7 +107,7 @@ TEST_F(CommandLineTest, OptionWalk) {
       {{"--rows", "-5"}, 25, std::nullopt, mock, std::nullopt},
       {{"--rows", "1.5"}, 25, std::nullopt, mock, std::nullopt},
       {{"--rows", "1,000"}, 25, std::nullopt, mock, std::nullopt},
-      {{"--rows", "2147483648"}, 25, std::nullopt, mock, std::nullopt},
+      {{"--rows", "-5000000000"}, 25, std::nullopt, mock, std::nullopt},
       {{"--rows"}, 25, std::nullopt, mock, std::nullopt},
       {{"--rows", "0", "--seed", "3"}, 25, 3, mock, std::nullopt},
       {{"--rows", "--seed", "7"}, 25, 7, mock, std::nullopt},
@@ -130,6 +139,91 @@ TEST_F(CommandLineTest, OptionWalk) {
     EXPECT_EQ(result.settings.seed, c.seed);
     EXPECT_EQ(result.settings.name_style, c.style);
     EXPECT_EQ(result.settings.sheet_name, c.sheet);
+  }
+}
+
+TEST_F(CommandLineTest, WarnsOnceForEachIgnoredArgumentOrValue) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {{"--rows", "100", "--seed", "-1", "-o", "x", "--sheet", "S", "--realistic-names"}, {}},
+      {{"--row", "1000"},
+       {"Unknown option '--row' was ignored.", "Unexpected argument '1000' was ignored."}},
+      {{"--ROWS", "-h", "--help"},
+       {"Unknown option '--ROWS' was ignored.", "Unknown option '-h' was ignored.",
+        "Unknown option '--help' was ignored."}},
+      {{"other.xlsx", ""},
+       {"Unexpected argument 'other.xlsx' was ignored.", "Unexpected argument '' was ignored."}},
+      // An unusable value is named once, not again as an unknown argument.
+      {{"--rows", "1,000"},
+       {"'--rows' needs a positive whole number, not '1,000'; the value was ignored."}},
+      {{"-r", "0"}, {"'-r' needs a positive whole number, not '0'; the value was ignored."}},
+      {{"-r", "-5"}, {"'-r' needs a positive whole number, not '-5'; the value was ignored."}},
+      {{"--rows", "1.5", "--rows", "7"},
+       {"'--rows' needs a positive whole number, not '1.5'; the value was ignored."}},
+      {{"--seed", "x"}, {"'--seed' needs a whole number, not 'x'; the value was ignored."}},
+      // A value that is an option is read as that option.
+      {{"--rows", "--seed", "7"}, {"'--rows' has no value; the option was ignored."}},
+      {{"--seed", "--rows"},
+       {"'--seed' has no value; the option was ignored.",
+        "'--rows' has no value; the option was ignored."}},
+      {{"--rows"}, {"'--rows' has no value; the option was ignored."}},
+      {{"-o"}, {"'-o' has no value; the option was ignored."}},
+      {{"--sheet"}, {"'--sheet' has no value; the option was ignored."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = {"sample.xlsx"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CommandLine result = Parse(args);
+    EXPECT_EQ(result.action, CommandLineAction::Run) << result.error;
+    EXPECT_EQ(result.warnings, c.warnings);
+  }
+  // Warnings gathered before an error are kept.
+  const CommandLine failed = Parse({"sample.xlsx", "--row", "--name-style", "fancy"});
+  EXPECT_EQ(failed.action, CommandLineAction::Fail);
+  EXPECT_EQ(failed.warnings, std::vector<std::string>{"Unknown option '--row' was ignored."});
+}
+
+TEST_F(CommandLineTest, RefusesAnOutputThatIsTheInputFile) {
+  const std::string error = "The output path is the input workbook; choose another output path.";
+  fs::create_symlink("sample.xlsx", "link.xlsx");
+  fs::create_hard_link("sample.xlsx", "hard.xlsx");
+  fs::create_symlink("gone.xlsx", "dangling.xlsx");
+  fs::create_directory("in");
+  std::ofstream("in/synthesized_data.xlsx") << "x";
+  const std::string folder = directory_.filename().string();
+  struct Case {
+    std::vector<std::string> args;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{"sample.xlsx", "-o", "sample.xlsx"}, true},
+      {{"sample.xlsx", "-o", "sample"}, true},  // ".xlsx" is added first.
+      {{"sample.xlsx", "-o", "./sample.xlsx"}, true},
+      {{"sample.xlsx", "-o", "../" + folder + "/sample.xlsx"}, true},
+      {{"sample.xlsx", "-o", (directory_ / "sample.xlsx").string()}, true},
+      {{"sample.xlsx", "-o", "link.xlsx"}, true},
+      {{"link.xlsx", "-o", "sample.xlsx"}, true},
+      {{"sample.xlsx", "-o", "hard.xlsx"}, true},
+      // The default output beside an input of that name.
+      {{"in/synthesized_data.xlsx"}, true},
+      {{"sample.xlsx", "-o", "DATA.XLSX"}, false},  // Another file, replaced as asked.
+      {{"sample.xlsx", "-o", "new.xlsx"}, false},
+      {{"sample.xlsx", "-o", "dangling.xlsx"}, false},
+      {{"sample.xlsx", "-o", "sample.xlsx", "-o", "other"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine result = Parse(c.args);
+    if (c.refused) {
+      EXPECT_EQ(result.action, CommandLineAction::Fail);
+      EXPECT_EQ(result.error, error);
+    } else {
+      EXPECT_EQ(result.action, CommandLineAction::Run) << result.error;
+    }
   }
 }
 

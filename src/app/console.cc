@@ -4,13 +4,14 @@ namespace tabloom {
 namespace {
 
 // Bright foreground colours of the 16-colour palette (cyan 11, green 10,
-// red 12) and the reset to the default colours.
+// red 12, yellow 14) and the reset to the default colours.
 std::string_view ColorCode(ConsoleColor color) {
   switch (color) {
     case ConsoleColor::Default: return "";
     case ConsoleColor::Cyan: return "\x1b[96m";
     case ConsoleColor::Green: return "\x1b[92m";
     case ConsoleColor::Red: return "\x1b[91m";
+    case ConsoleColor::Yellow: return "\x1b[93m";
   }
   return "";
 }
@@ -41,6 +42,11 @@ void StreamConsole::WriteErrorLine(std::string_view line) {
   // Keep the order of lines when both streams go to the same place.
   out_.flush();
   WriteColored(err_, err_is_terminal_, line, ConsoleColor::Red);
+}
+
+void StreamConsole::WriteWarningLine(std::string_view line) {
+  out_.flush();
+  WriteColored(err_, err_is_terminal_, line, ConsoleColor::Yellow);
 }
 
 }  // namespace tabloom

@@ -10,9 +10,10 @@ namespace tabloom {
 
 enum class ConsoleColor {
   Default,
-  Cyan,   ///< The banner.
-  Green,  ///< The success line.
-  Red,    ///< Error lines.
+  Cyan,    ///< The banner.
+  Green,   ///< The success line.
+  Red,     ///< Error lines.
+  Yellow,  ///< Warning lines.
 };
 
 class Console {
@@ -22,6 +23,8 @@ class Console {
   virtual void WriteLine(std::string_view line, ConsoleColor color = ConsoleColor::Default) = 0;
   /// Writes `line` and a line end to standard error in red.
   virtual void WriteErrorLine(std::string_view line) = 0;
+  /// Writes `line` and a line end to standard error in yellow.
+  virtual void WriteWarningLine(std::string_view line) = 0;
 };
 
 /// A console over two streams. Each coloured line is written as: set the
@@ -33,6 +36,7 @@ class StreamConsole : public Console {
 
   void WriteLine(std::string_view line, ConsoleColor color = ConsoleColor::Default) override;
   void WriteErrorLine(std::string_view line) override;
+  void WriteWarningLine(std::string_view line) override;
 
  private:
   std::ostream& out_;

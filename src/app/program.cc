@@ -96,6 +96,9 @@ void PrintUsage(Console& console) {
 int Main(const std::vector<std::string>& args, Console& console) {
   console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   const CommandLine command_line = ParseCommandLine(args);
+  for (const std::string& warning : command_line.warnings) {
+    console.WriteWarningLine("Warning: " + warning);
+  }
   switch (command_line.action) {
     case CommandLineAction::ShowUsage: PrintUsage(console); return 0;
     case CommandLineAction::Fail: console.WriteErrorLine("Error: " + command_line.error); return 1;

@@ -97,6 +97,20 @@ const char kUsage[] =
     "  Phone / Mobile      Synthetic phone numbers (keeps sample format)\n"
     "  Address / Street    Synthetic street addresses\n";
 
+// The usage block of the README: the lines of the first fenced block after
+// its "## Usage" heading.
+std::string ReadmeUsageBlock() {
+  const std::string readme = ReadFile(fs::path(TABLOOM_SOURCE_DIR) / "README.md");
+  const std::size_t section = readme.find("\n## Usage\n");
+  if (section == std::string::npos) return "(no usage section)";
+  const std::size_t fence = readme.find("```\n", section);
+  if (fence == std::string::npos) return "(no usage block)";
+  const std::size_t start = fence + 4;
+  const std::size_t end = readme.find("\n```", start);
+  if (end == std::string::npos) return "(unclosed usage block)";
+  return readme.substr(start, end + 1 - start);
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +135,13 @@ TEST_F(ProgramTest, UsageForNoArgumentsAndHelp) {
     EXPECT_EQ(result.out, std::string(kBanner) + kUsage);
     EXPECT_EQ(result.err, "");
   }
+}
+
+TEST_F(ProgramTest, ReadmeShowsTheHelpText) {
+  const RunResult result = Run({"--help"});
+  ASSERT_EQ(result.exit_code, 0);
+  ASSERT_THAT(result.out, testing::StartsWith(kBanner));
+  EXPECT_EQ(ReadmeUsageBlock(), result.out.substr(std::string(kBanner).size()));
 }
 
 TEST_F(ProgramTest, EarlyErrorsGoToStandardErrorWithExitCodeOne) {
@@ -403,14 +424,66 @@ TEST_F(EndToEndTest, DottedDatesAreReadDayFirst) {
   }
 }
 
+TEST_F(EndToEndTest, IgnoredOptionsAreNamedOnStandardError) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--row", "1000"},
+       "Warning: Unknown option '--row' was ignored.\n"
+       "Warning: Unexpected argument '1000' was ignored.\n"},
+      {{"--rows", "1,000"},
+       "Warning: '--rows' needs a positive whole number, not '1,000'; the value was ignored.\n"},
+      {{"--rows", "0", "--seed", "3"},
+       "Warning: '--rows' needs a positive whole number, not '0'; the value was ignored.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = {"customers.xlsx"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_THAT(result.out, HasSubstr("Wrote 25 synthesized rows"));
+  }
+}
+
+TEST_F(EndToEndTest, RowCountsBeyondTheCounterAreRefused) {
+  const RunResult result = Run({"customers.xlsx", "--rows", "5000000000"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, kBanner);
+  EXPECT_EQ(result.err,
+            "Error: --rows must be at most 1048575 (a worksheet holds 1048576 rows including the "
+            "header).\n");
+  EXPECT_FALSE(fs::exists(directory_ / "synthesized_data.xlsx"));
+}
+
+TEST_F(EndToEndTest, OutputOverTheInputIsRefusedAndTheSampleKept) {
+  const std::string sample = ReadFile(directory_ / "customers.xlsx");
+  fs::create_symlink("customers.xlsx", directory_ / "link.xlsx");
+  fs::create_hard_link(directory_ / "customers.xlsx", directory_ / "hard.xlsx");
+  for (const char* output : {"customers.xlsx", "./customers", "link.xlsx", "hard.xlsx"}) {
+    SCOPED_TRACE(output);
+    const RunResult result = Run({"customers.xlsx", "-o", output});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, kBanner);
+    EXPECT_EQ(result.err,
+              "Error: The output path is the input workbook; choose another output path.\n");
+    EXPECT_EQ(ReadFile(directory_ / "customers.xlsx"), sample);
+    EXPECT_TRUE(fs::is_symlink(directory_ / "link.xlsx"));
+  }
+}
+
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {
   std::ostringstream out;
   std::ostringstream err;
   StreamConsole plain(out, false, err, false);
   plain.WriteLine("banner", ConsoleColor::Cyan);
   plain.WriteErrorLine("Error: x");
+  plain.WriteWarningLine("Warning: y");
   EXPECT_EQ(out.str(), "banner\n");
-  EXPECT_EQ(err.str(), "Error: x\n");
+  EXPECT_EQ(err.str(), "Error: x\nWarning: y\n");
 
   std::ostringstream tty_out;
   std::ostringstream tty_err;
@@ -419,8 +492,9 @@ TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {
   coloured.WriteLine("plain");
   coloured.WriteLine("done", ConsoleColor::Green);
   coloured.WriteErrorLine("Error: x");
+  coloured.WriteWarningLine("Warning: y");
   EXPECT_EQ(tty_out.str(), "\x1b[96mbanner\x1b[0m\nplain\n\x1b[92mdone\x1b[0m\n");
-  EXPECT_EQ(tty_err.str(), "\x1b[91mError: x\x1b[0m\n");
+  EXPECT_EQ(tty_err.str(), "\x1b[91mError: x\x1b[0m\n\x1b[93mWarning: y\x1b[0m\n");
 }
 
 }  // namespace
