@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "synthesis/synthesis_test_support.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -23,7 +24,7 @@ const char kStreetLine[] =
     "Walnut|Spring|Forest|Market|Union|Center) (St|Ave|Blvd|Rd|Ln|Dr|Ct|Way|Pl|Ter)";
 
 TEST(AddressGeneratorTest, WithoutSamplesOneAddressInFiveHasAnApartment) {
-  RandomGenerator random = RandomGenerator::FromSeed(21);
+  RandomGenerator random = SeededRandom(21);
   const std::vector<std::string> no_samples;
   const int rows = 10000;
   int apartments = 0;
@@ -65,7 +66,7 @@ TEST(AddressGeneratorTest, OnlyTheFirstSampleLendsItsTail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.samples.front());
-    RandomGenerator random = RandomGenerator::FromSeed(2);
+    RandomGenerator random = SeededRandom(2);
     for (int i = 0; i < 200; ++i) {
       const std::string address = AddressGenerator::Generate(random, c.samples);
       if (c.tail != nullptr) {
@@ -82,8 +83,8 @@ TEST(AddressGeneratorTest, OnlyTheFirstSampleLendsItsTail) {
 // House number, street, suffix, the apartment test, then the apartment
 // number: a seeded column must draw in this order to repeat.
 TEST(AddressGeneratorTest, DrawsInAFixedOrder) {
-  RandomGenerator random = RandomGenerator::FromSeed(5);
-  RandomGenerator twin = RandomGenerator::FromSeed(5);
+  RandomGenerator random = SeededRandom(5);
+  RandomGenerator twin = SeededRandom(5);
   const char* streets[] = {"Main",   "Oak",        "Pine",     "Maple",    "Cedar",
                            "Elm",    "Washington", "Lake",     "Hill",     "Park",
                            "Sunset", "River",      "Highland", "Chestnut", "Walnut",

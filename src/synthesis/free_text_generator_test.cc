@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "synthesis/synthesis_test_support.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -42,7 +43,7 @@ TEST(FreeTextGeneratorTest, FixedResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.samples) + " / " + c.column_name);
-    RandomGenerator random = RandomGenerator::FromSeed(1);
+    RandomGenerator random = SeededRandom(1);
     EXPECT_EQ(FreeTextGenerator::Generate(random, c.samples, c.column_name, c.row_id), c.expected);
   }
 }
@@ -72,7 +73,7 @@ TEST(FreeTextGeneratorTest, RandomPartsKeepTheShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
-    RandomGenerator random = RandomGenerator::FromSeed(3);
+    RandomGenerator random = SeededRandom(3);
     for (int i = 0; i < 300; ++i) {
       ASSERT_THAT(FreeTextGenerator::Generate(random, {c.sample}, c.column_name, c.row_id),
                   MatchesRegex(c.pattern));
@@ -81,7 +82,7 @@ TEST(FreeTextGeneratorTest, RandomPartsKeepTheShape) {
 }
 
 TEST(FreeTextGeneratorTest, OnlyALeadingZeroSampleYieldsALeadingZero) {
-  RandomGenerator random = RandomGenerator::FromSeed(14);
+  RandomGenerator random = SeededRandom(14);
   bool saw_zero = false;
   for (int i = 0; i < 400; ++i) {
     const std::string with_zero = FreeTextGenerator::Generate(random, {"0042"}, "Code", 105);
@@ -94,8 +95,8 @@ TEST(FreeTextGeneratorTest, OnlyALeadingZeroSampleYieldsALeadingZero) {
 // The draw order of one call: the sample pick, then the digits from right to
 // left and the redraw of a leading zero.
 TEST(FreeTextGeneratorTest, DigitCodeDrawOrder) {
-  RandomGenerator random = RandomGenerator::FromSeed(15);
-  RandomGenerator twin = RandomGenerator::FromSeed(15);
+  RandomGenerator random = SeededRandom(15);
+  RandomGenerator twin = SeededRandom(15);
   const std::vector<std::string> samples = {"hello world", "1234"};
   for (int i = 0; i < 200; ++i) {
     const std::int64_t pick = twin.NextInt(0, 2);
@@ -114,7 +115,7 @@ TEST(FreeTextGeneratorTest, DigitCodeDrawOrder) {
 }
 
 TEST(FreeTextGeneratorTest, OtherTextsEndInTwoDrawnDigits) {
-  RandomGenerator random = RandomGenerator::FromSeed(16);
+  RandomGenerator random = SeededRandom(16);
   bool seen[100] = {};
   for (int i = 0; i < 2000; ++i) {
     const std::string text = FreeTextGenerator::Generate(random, {"A-1"}, "Code", 7);

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "synthesis/synthesis_test_support.h"
+
 namespace tabloom {
 namespace {
 
@@ -48,7 +50,7 @@ TEST(PersonNameGeneratorTest, PicksComeFromTheFixedLists) {
   ASSERT_EQ(first_names.size(), 30u);
   ASSERT_EQ(last_names.size(), 30u);
 
-  RandomGenerator random = RandomGenerator::FromSeed(4);
+  RandomGenerator random = SeededRandom(4);
   std::set<std::string> seen_first;
   std::set<std::string> seen_last;
   for (int i = 0; i < 3000; ++i) {
@@ -60,8 +62,8 @@ TEST(PersonNameGeneratorTest, PicksComeFromTheFixedLists) {
 }
 
 TEST(PersonNameGeneratorTest, RealisticNameDrawsFirstThenLast) {
-  RandomGenerator random = RandomGenerator::FromSeed(8);
-  RandomGenerator twin = RandomGenerator::FromSeed(8);
+  RandomGenerator random = SeededRandom(8);
+  RandomGenerator twin = SeededRandom(8);
   for (int i = 0; i < 50; ++i) {
     const std::string first = PersonNameGenerator::PickFirstName(twin);
     const std::string last = PersonNameGenerator::PickLastName(twin);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "synthesis/synthesis_test_support.h"
+
 namespace tabloom {
 namespace {
 
@@ -43,7 +45,7 @@ TEST(PhoneGeneratorTest, KeepsTheFirstSamplesLayout) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RandomGenerator random = RandomGenerator::FromSeed(6);
+    RandomGenerator random = SeededRandom(6);
     for (int i = 0; i < 20; ++i)
       EXPECT_EQ(DigitMask(PhoneGenerator::Generate(random, c.samples)), c.mask);
   }
@@ -52,8 +54,8 @@ TEST(PhoneGeneratorTest, KeepsTheFirstSamplesLayout) {
 // Every digit asked for is drawn, used or not, so a short template consumes
 // ten draws; the template's own digits never survive.
 TEST(PhoneGeneratorTest, DrawsEveryDigitLeftToRight) {
-  RandomGenerator random = RandomGenerator::FromSeed(10);
-  RandomGenerator twin = RandomGenerator::FromSeed(10);
+  RandomGenerator random = SeededRandom(10);
+  RandomGenerator twin = SeededRandom(10);
   const std::string phone = PhoneGenerator::Generate(random, {"7"});
   std::string drawn;
   for (int i = 0; i < 10; ++i) drawn += static_cast<char>('0' + twin.NextInt(0, 10));
@@ -62,7 +64,7 @@ TEST(PhoneGeneratorTest, DrawsEveryDigitLeftToRight) {
 }
 
 TEST(PhoneGeneratorTest, DigitsAreUniform) {
-  RandomGenerator random = RandomGenerator::FromSeed(12);
+  RandomGenerator random = SeededRandom(12);
   int counts[10] = {};
   for (int i = 0; i < 5000; ++i) {
     for (char c : PhoneGenerator::Generate(random, {"(555) 123-4567"})) {

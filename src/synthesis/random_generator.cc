@@ -23,13 +23,6 @@ bool IsAllZero(const RandomGenerator::State& state) {
 
 }  // namespace
 
-RandomGenerator RandomGenerator::FromSeed(std::int32_t seed) {
-  std::uint64_t mix = static_cast<std::uint32_t>(seed);
-  State state;
-  for (std::uint64_t& word : state) word = SplitMix64(mix);
-  return RandomGenerator(state);
-}
-
 std::uint64_t RandomGenerator::RunSeed(std::optional<std::int32_t> seed) {
   if (seed) return static_cast<std::uint32_t>(*seed);
   std::uint64_t entropy = 0;

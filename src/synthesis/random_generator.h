@@ -37,10 +37,6 @@ class RandomGenerator {
   /// outputs. REQUIRES: 0 <= block_index < 2^58.
   static RandomGenerator ForBlock(std::uint64_t run_seed, std::int64_t block_index, Stream stream);
 
-  /// A generator whose sequence is fixed by `seed`: the four state words are
-  /// the first four outputs of splitmix64 started at the seed's 32 bits.
-  static RandomGenerator FromSeed(std::int32_t seed);
-
   /// A generator that starts at `state`. REQUIRES: some word is not zero.
   explicit RandomGenerator(const State& state) : state_(state) {}
 

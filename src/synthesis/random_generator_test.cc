@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "synthesis/synthesis_test_support.h"
 #include "table/errors.h"
 
 namespace tabloom {
@@ -39,10 +40,11 @@ TEST(RandomGeneratorTest, CoreMatchesTheReferenceSequence) {
   for (std::uint64_t value : expected) EXPECT_EQ(random.NextUInt64(), value);
 }
 
-// Pinned outputs of each draw under fixed seeds. A seed must give these on
-// every machine and build; a change here changes every seeded workbook.
-// Negative seeds enter as their 32 bits: widening them with the sign would
-// change every value of a run under a negative seed.
+// Pinned outputs of each draw of a run's first value stream under fixed
+// seeds. A seed must give these on every machine and build; a change here
+// changes every seeded workbook. Negative seeds enter as their 32 bits:
+// widening them with the sign would change every value of a run under a
+// negative seed.
 TEST(RandomGeneratorTest, SeededDrawsArePinned) {
   struct Case {
     std::int32_t seed;
@@ -51,16 +53,16 @@ TEST(RandomGeneratorTest, SeededDrawsArePinned) {
     double real;
   };
   const Case cases[] = {
-      {42, {8, 37, 68, 92, 99}, {4975814793210974775, 4044606872079424945}, 0x1.b3344e87d7cc0p-1},
-      {-5, {1, 33, 68, 67, 51}, {-3995826433773121335, -4123101077452272661}, 0x1.f9d4cecd0c8a9p-1},
+      {42, {10, 36, 76, 52, 62}, {8469302592020695176, -416961390664180569}, 0x1.14a7ebbf3b6b8p-3},
+      {-5, {11, 47, 52, 27, 18}, {6235135146789652055, -3425744336720357080}, 0x1.aa818a3f97d52p-2},
       {std::numeric_limits<std::int32_t>::min(),
-       {63, 75, 0, 40, 47},
-       {2527223772357230653, 6444751978068071607},
-       0x1.47f3ae6e9efc3p-1},
+       {13, 15, 40, 70, 75},
+       {-7788688643244323708, -8988378033013238541},
+       0x1.889c7a2e48dp-8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
-    RandomGenerator random = RandomGenerator::FromSeed(c.seed);
+    RandomGenerator random = SeededRandom(c.seed);
     std::vector<std::int64_t> ints;
     for (int i = 0; i < 5; ++i) ints.push_back(random.NextInt(0, 100));
     std::vector<std::int64_t> wide;
@@ -88,8 +90,8 @@ TEST(RandomGeneratorTest, SeedFixesTheSequence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.seed_a << " vs " << c.seed_b);
-    RandomGenerator a = RandomGenerator::FromSeed(c.seed_a);
-    RandomGenerator b = RandomGenerator::FromSeed(c.seed_b);
+    RandomGenerator a = SeededRandom(c.seed_a);
+    RandomGenerator b = SeededRandom(c.seed_b);
     bool all_equal = true;
     for (int i = 0; i < 8; ++i) all_equal = all_equal && a.NextUInt64() == b.NextUInt64();
     EXPECT_EQ(all_equal, c.same);
@@ -141,7 +143,7 @@ TEST(RandomGeneratorTest, WholeNumbersStayInTheirHalfOpenRange) {
       {kMax64 - 2, kMax64},
       {-1, kMax64},
   };
-  RandomGenerator random = RandomGenerator::FromSeed(1);
+  RandomGenerator random = SeededRandom(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << ")");
     bool saw_min = false;
@@ -160,13 +162,13 @@ TEST(RandomGeneratorTest, WholeNumbersStayInTheirHalfOpenRange) {
 }
 
 TEST(RandomGeneratorTest, SingleBoundDrawIsTheRangeFromZero) {
-  RandomGenerator a = RandomGenerator::FromSeed(3);
-  RandomGenerator b = RandomGenerator::FromSeed(3);
+  RandomGenerator a = SeededRandom(3);
+  RandomGenerator b = SeededRandom(3);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(a.NextInt(37), b.NextInt(0, 37));
 }
 
 TEST(RandomGeneratorTest, EmptyRangesAreRejected) {
-  RandomGenerator random = RandomGenerator::FromSeed(3);
+  RandomGenerator random = SeededRandom(3);
   const auto empty =
       ThrowsMessage<ArgumentOutOfRangeError>(StrEq("The range of a random draw is empty."));
   EXPECT_THAT([&] { random.NextInt(5, 5); }, empty);
@@ -176,7 +178,7 @@ TEST(RandomGeneratorTest, EmptyRangesAreRejected) {
 }
 
 TEST(RandomGeneratorTest, RealsLieInTheUnitInterval) {
-  RandomGenerator random = RandomGenerator::FromSeed(11);
+  RandomGenerator random = SeededRandom(11);
   double sum = 0;
   for (int i = 0; i < 100000; ++i) {
     const double r = random.NextDouble();
@@ -192,7 +194,7 @@ TEST(RandomGeneratorTest, RealsLieInTheUnitInterval) {
 // of a third).
 TEST(RandomGeneratorTest, WideRangesAreUnbiased) {
   const std::int64_t range_max = std::int64_t{1} << 62;  // kMin64 + 3 * 2^62
-  RandomGenerator random = RandomGenerator::FromSeed(5);
+  RandomGenerator random = SeededRandom(5);
   int low = 0;
   const int draws = 30000;
   for (int i = 0; i < draws; ++i) {
@@ -206,7 +208,7 @@ TEST(RandomGeneratorTest, WideRangesAreUnbiased) {
 }
 
 TEST(RandomGeneratorTest, SmallRangesAreEvenlySpread) {
-  RandomGenerator random = RandomGenerator::FromSeed(9);
+  RandomGenerator random = SeededRandom(9);
   int counts[10] = {};
   const int draws = 100000;
   for (int i = 0; i < draws; ++i) ++counts[random.NextInt(0, 10)];

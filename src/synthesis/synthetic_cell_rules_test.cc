@@ -180,7 +180,7 @@ TEST(SyntheticCellRulesTest, EmailAddressesShareTheFirstSamplesParts) {
     const SyntheticCellRules::EmailParts parts = SyntheticCellRules::EmailPartsOf(c.samples);
     EXPECT_EQ(parts.local_part, c.local);
     EXPECT_EQ(parts.domain, c.domain);
-    RandomGenerator random = RandomGenerator::FromSeed(1);
+    RandomGenerator random = SeededRandom(1);
     const std::string address = SyntheticCellRules::GenerateEmail(random, parts);
     const std::string prefix = c.local;
     const std::string suffix = std::string("@") + c.domain;
@@ -193,7 +193,7 @@ TEST(SyntheticCellRulesTest, EmailAddressesShareTheFirstSamplesParts) {
 
 TEST(SyntheticCellRulesTest, EmailNumbersSpanTheirRange) {
   const SyntheticCellRules::EmailParts parts = SyntheticCellRules::EmailPartsOf({});
-  RandomGenerator random = RandomGenerator::FromSeed(2);
+  RandomGenerator random = SeededRandom(2);
   std::int64_t lowest = kMax64;
   std::int64_t highest = kMin64;
   for (int i = 0; i < 20000; ++i) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "synthesis/synthesis_test_support.h"
+
 namespace tabloom {
 namespace {
 
@@ -40,7 +42,7 @@ TEST(UsStateGeneratorTest, ValidSampleCodes) {
 }
 
 TEST(UsStateGeneratorTest, SampleCodesTakeSeventyPercent) {
-  RandomGenerator random = RandomGenerator::FromSeed(13);
+  RandomGenerator random = SeededRandom(13);
   const std::vector<std::string> samples = {"CA", " ca "};
   const int rows = 20000;
   int ca = 0;
@@ -53,7 +55,7 @@ TEST(UsStateGeneratorTest, SampleCodesTakeSeventyPercent) {
 }
 
 TEST(UsStateGeneratorTest, WithoutValidSamplesCodesSpreadEvenly) {
-  RandomGenerator random = RandomGenerator::FromSeed(17);
+  RandomGenerator random = SeededRandom(17);
   const std::vector<std::string> samples = {"California", "XX"};
   const int rows = 51000;
   std::map<std::string, int> counts;
@@ -68,8 +70,8 @@ TEST(UsStateGeneratorTest, WithoutValidSamplesCodesSpreadEvenly) {
 // Without valid sample codes the 0.7 draw is skipped: each value is the list
 // entry of one draw in [0, 51).
 TEST(UsStateGeneratorTest, NoSampleDrawWithoutValidCodes) {
-  RandomGenerator random = RandomGenerator::FromSeed(19);
-  RandomGenerator twin = RandomGenerator::FromSeed(19);
+  RandomGenerator random = SeededRandom(19);
+  RandomGenerator twin = SeededRandom(19);
   for (int i = 0; i < 100; ++i) {
     EXPECT_EQ(UsStateGenerator::Generate(random, {"N.Y."}),
               AllCodes()[static_cast<std::size_t>(twin.NextInt(0, 51))]);
