@@ -19,39 +19,36 @@ char RandomDigit(RandomGenerator& random) { return static_cast<char>('0' + rando
 
 }  // namespace
 
-Layout::Layout(const std::vector<std::string>& text_samples)
-    : template_(text_samples.empty() ? std::string_view("555-0100")
-                                     : std::string_view(text_samples.front())) {
-  std::size_t digit_bytes = 0;
+Layout::Layout(const std::vector<std::string>& text_samples) {
+  const std::string_view phone_template =
+      text_samples.empty() ? std::string_view("555-0100") : std::string_view(text_samples.front());
+  skeleton_.reserve(phone_template.size() + kMaxAppendedUnits);
   std::size_t pos = 0;
-  while (pos < template_.size()) {
+  while (pos < phone_template.size()) {
     const std::size_t start = pos;
-    if (IsDecimalDigit(DecodeUtf8At(template_, pos))) {
-      digit_spans_.emplace_back(start, pos - start);
-      digit_bytes += pos - start;
+    if (IsDecimalDigit(DecodeUtf8At(phone_template, pos))) {
+      // A replaced digit, ASCII or not, is one UTF-16 unit either way, so the
+      // template part keeps its length.
+      digit_positions_.push_back(skeleton_.size());
+      skeleton_ += '0';
+    } else {
+      skeleton_.append(phone_template, start, pos - start);
     }
   }
-  const std::size_t template_digits = digit_spans_.size();
+  const std::size_t template_digits = digit_positions_.size();
   const std::size_t drawn =
       template_digits < kMinimumTemplateDigits ? kShortTemplateDigits : template_digits;
-  // A replaced digit, ASCII or not, is one UTF-16 unit either way, so the
-  // template part keeps its length and up to 8 more units fit after it.
-  appended_digits_ = std::min(drawn - template_digits, kMaxAppendedUnits);
-  dropped_digits_ = drawn - template_digits - appended_digits_;
-  result_bytes_ = template_.size() - digit_bytes + template_digits + appended_digits_;
+  const std::size_t appended = std::min(drawn - template_digits, kMaxAppendedUnits);
+  for (std::size_t i = 0; i < appended; ++i) {
+    digit_positions_.push_back(skeleton_.size());
+    skeleton_ += '0';
+  }
+  dropped_digits_ = drawn - template_digits - appended;
 }
 
 std::string Layout::Generate(RandomGenerator& random) const {
-  std::string result;
-  result.reserve(result_bytes_);
-  std::size_t copied = 0;
-  for (const auto& [offset, length] : digit_spans_) {
-    result.append(template_, copied, offset - copied);
-    result += RandomDigit(random);
-    copied = offset + length;
-  }
-  result.append(template_, copied);
-  for (std::size_t i = 0; i < appended_digits_; ++i) result += RandomDigit(random);
+  std::string result = skeleton_;
+  for (const std::size_t position : digit_positions_) result[position] = RandomDigit(random);
   for (std::size_t i = 0; i < dropped_digits_; ++i) random.NextInt(0, 10);
   return result;
 }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "synthesis/random_generator.h"
@@ -30,12 +29,11 @@ class Layout {
   std::string Generate(RandomGenerator& random) const;
 
  private:
-  std::string template_;
-  // Byte offset and byte length of each template digit, in order.
-  std::vector<std::pair<std::size_t, std::size_t>> digit_spans_;
-  std::size_t appended_digits_ = 0;
+  // The result with every digit position (the template's and the appended
+  // ones) holding "0", and where those positions stand, left to right.
+  std::string skeleton_;
+  std::vector<std::size_t> digit_positions_;
   std::size_t dropped_digits_ = 0;
-  std::size_t result_bytes_ = 0;
 };
 
 /// `Layout(text_samples).Generate(random)`.

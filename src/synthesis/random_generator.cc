@@ -6,10 +6,6 @@
 namespace tabloom {
 namespace {
 
-__extension__ using UInt128 = unsigned __int128;
-
-std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
 std::uint64_t SplitMix64(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
@@ -49,39 +45,20 @@ RandomGenerator RandomGenerator::ForBlock(std::uint64_t run_seed, std::int64_t b
   return RandomGenerator(state);
 }
 
-std::uint64_t RandomGenerator::NextUInt64() {
-  const std::uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
-  const std::uint64_t t = state_[1] << 17;
-  state_[2] ^= state_[0];
-  state_[3] ^= state_[1];
-  state_[1] ^= state_[2];
-  state_[0] ^= state_[3];
-  state_[2] ^= t;
-  state_[3] = RotateLeft(state_[3], 45);
-  return result;
+void RandomGenerator::ThrowEmptyRange() {
+  throw ArgumentOutOfRangeError("The range of a random draw is empty.");
 }
 
-std::uint64_t RandomGenerator::NextBelow(std::uint64_t range) {
-  UInt128 product = UInt128{NextUInt64()} * range;
+std::uint64_t RandomGenerator::NextBelowRejecting(std::uint64_t range, UInt128 product) {
+  // The products whose low half falls below 2^64 mod range would make some
+  // results one more likely than others; draw again for those.
+  const std::uint64_t threshold = (0 - range) % range;
   auto low = static_cast<std::uint64_t>(product);
-  if (low < range) {
-    // The products whose low half falls below 2^64 mod range would make some
-    // results one more likely than others; draw again for those.
-    const std::uint64_t threshold = (0 - range) % range;
-    while (low < threshold) {
-      product = UInt128{NextUInt64()} * range;
-      low = static_cast<std::uint64_t>(product);
-    }
+  while (low < threshold) {
+    product = UInt128{NextUInt64()} * range;
+    low = static_cast<std::uint64_t>(product);
   }
   return static_cast<std::uint64_t>(product >> 64);
-}
-
-std::int64_t RandomGenerator::NextInt(std::int64_t min, std::int64_t max) {
-  if (min >= max) throw ArgumentOutOfRangeError("The range of a random draw is empty.");
-  // Unsigned arithmetic: max - min may exceed the signed range, and the sum
-  // wraps back into [min, max).
-  const std::uint64_t range = static_cast<std::uint64_t>(max) - static_cast<std::uint64_t>(min);
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(min) + NextBelow(range));
 }
 
 }  // namespace tabloom

@@ -40,13 +40,32 @@ class RandomGenerator {
   /// A generator that starts at `state`. REQUIRES: some word is not zero.
   explicit RandomGenerator(const State& state) : state_(state) {}
 
+  // The draws are inline: they are the innermost step of every generated
+  // cell.
+
   /// The next raw 64-bit output of xoshiro256**.
-  std::uint64_t NextUInt64();
+  std::uint64_t NextUInt64() {
+    const std::uint64_t result = RotateLeft(state_[1] * 5, 7) * 9;
+    const std::uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = RotateLeft(state_[3], 45);
+    return result;
+  }
 
   /// A whole number in [min, max), every value equally likely. Throws
   /// `ArgumentOutOfRangeError` with "The range of a random draw is empty."
   /// when `min` >= `max`.
-  std::int64_t NextInt(std::int64_t min, std::int64_t max);
+  std::int64_t NextInt(std::int64_t min, std::int64_t max) {
+    if (min >= max) ThrowEmptyRange();
+    // Unsigned arithmetic: max - min may exceed the signed range, and the sum
+    // wraps back into [min, max).
+    const std::uint64_t range = static_cast<std::uint64_t>(max) - static_cast<std::uint64_t>(min);
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(min) + NextBelow(range));
+  }
 
   /// A whole number in [0, max); throws as `NextInt(0, max)` does.
   std::int64_t NextInt(std::int64_t max) { return NextInt(0, max); }
@@ -55,9 +74,24 @@ class RandomGenerator {
   double NextDouble() { return static_cast<double>(NextUInt64() >> 11) * 0x1.0p-53; }
 
  private:
+  __extension__ using UInt128 = unsigned __int128;
+
+  static std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+  [[noreturn]] static void ThrowEmptyRange();
+
   // An unbiased value in [0, range), by Lemire's multiply-and-reject method.
   // REQUIRES: range > 0.
-  std::uint64_t NextBelow(std::uint64_t range);
+  std::uint64_t NextBelow(std::uint64_t range) {
+    const UInt128 product = UInt128{NextUInt64()} * range;
+    const auto low = static_cast<std::uint64_t>(product);
+    // Only products whose low half falls below 2^64 mod range (< range) can
+    // be biased; those are rare and settled out of line.
+    if (low < range) return NextBelowRejecting(range, product);
+    return static_cast<std::uint64_t>(product >> 64);
+  }
+
+  std::uint64_t NextBelowRejecting(std::uint64_t range, UInt128 product);
 
   State state_;
 };
