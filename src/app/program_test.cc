@@ -287,10 +287,11 @@ TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
                 output_path + "'.\n");
   const ExcelTableData output = ExcelWorkbookReader::Read(output_path, std::nullopt);
   ASSERT_EQ(output.rows.size(), 25u);
-  // A flat money range is widened to half and twice its value.
+  // A flat money range is widened to half and twice its value; rounding to
+  // cents can lift a draw just below the top onto it.
   for (const TableRow& row : output.rows) {
     EXPECT_GE(AsNumber(row[1]), 5.0);
-    EXPECT_LT(AsNumber(row[1]), 20.0);
+    EXPECT_LE(AsNumber(row[1]), 20.0);
   }
 
   WriteSample(directory_ / "three.xlsx", "S", {"Code"},
