@@ -11,7 +11,8 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake make pkg-config git clang-format
-  zlib1g-dev     # deflate/inflate of package entries
+  zlib1g-dev     # inflate of package entries, CRC-32 combination
+  libisal-dev    # fast deflate of the written package entries
   libzip-dev     # ZIP container reading
   libexpat1-dev  # streaming XML parser for the reader
   libicu-dev     # Unicode general categories and white space

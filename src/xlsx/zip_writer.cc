@@ -1,10 +1,7 @@
 #include "xlsx/zip_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <utility>
 
 #include "table/errors.h"
@@ -31,7 +28,8 @@ constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
 
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
 constexpr std::uint64_t kMax16 = 0xFFFF;
-constexpr std::size_t kOutputBufferSize = 64 * 1024;
+// `Append` ends a deflate block after this much input.
+constexpr std::size_t kAppendBlockSize = 1 << 20;
 
 void Put16(std::string& out, std::uint64_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -48,29 +46,14 @@ void Put64(std::string& out, std::uint64_t value) {
   Put32(out, value >> 32);
 }
 
-[[noreturn]] void ThrowZlibError(std::string_view what, int code) {
-  throw InvalidOperationError("Could not compress the workbook: " + std::string(what) +
-                              " failed (zlib error " + std::to_string(code) + ").");
-}
-
 }  // namespace
-
-struct ZipWriter::Stream {
-  z_stream z{};
-  std::array<unsigned char, kOutputBufferSize> output{};
-};
 
 ZipWriter::ZipWriter(Sink sink) : ZipWriter(std::move(sink), Options()) {}
 
 ZipWriter::ZipWriter(Sink sink, Options options)
-    : sink_(std::move(sink)), options_(options), stream_(std::make_unique<Stream>()) {
-  // Negative window bits: raw deflate, as ZIP entries carry no zlib header.
-  const int result = deflateInit2(&stream_->z, options_.compression_level, Z_DEFLATED, -MAX_WBITS,
-                                  8, Z_DEFAULT_STRATEGY);
-  if (result != Z_OK) ThrowZlibError("deflateInit2", result);
-}
+    : sink_(std::move(sink)), options_(options), deflater_(options.compression_level) {}
 
-ZipWriter::~ZipWriter() { deflateEnd(&stream_->z); }
+ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::Emit(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -89,7 +72,6 @@ void ZipWriter::BeginEntry(std::string_view name) {
   Entry entry;
   entry.name = std::string(name);
   entry.local_header_offset = offset_;
-  entry.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
 
   std::string header;
   Put32(header, kLocalHeaderSignature);
@@ -113,57 +95,56 @@ void ZipWriter::BeginEntry(std::string_view name) {
   }
   Emit(header);
 
-  const int result = deflateReset(&stream_->z);
-  if (result != Z_OK) ThrowZlibError("deflateReset", result);
+  deflater_.Begin();
+  appended_ = false;
+  appended_size_ = 0;
   entries_.push_back(std::move(entry));
   entry_open_ = true;
 }
 
-void ZipWriter::Deflate(int flush) {
-  z_stream& z = stream_->z;
-  Entry& entry = entries_.back();
-  while (true) {
-    z.next_out = stream_->output.data();
-    z.avail_out = static_cast<uInt>(stream_->output.size());
-    const int result = deflate(&z, flush);
-    if (result == Z_STREAM_ERROR) ThrowZlibError("deflate", result);
-    const std::size_t produced = stream_->output.size() - z.avail_out;
-    entry.compressed_size += produced;
-    Emit(std::string_view(reinterpret_cast<const char*>(stream_->output.data()), produced));
-    if (flush == Z_FINISH) {
-      if (result == Z_STREAM_END) return;
-    } else if (z.avail_in == 0 && z.avail_out != 0) {
-      return;
-    }
+void ZipWriter::Append(std::string_view data) {
+  if (!entry_open_) throw InvalidOperationError("ZipWriter: no entry is open.");
+  // Blocks end at fixed input offsets, so memory stays bounded and the bytes
+  // do not depend on how the input was cut into calls.
+  while (!data.empty()) {
+    const std::size_t piece = std::min(data.size(), kAppendBlockSize - appended_size_);
+    deflater_.Feed(data.substr(0, piece));
+    appended_ = true;
+    appended_size_ += piece;
+    data.remove_prefix(piece);
+    if (appended_size_ == kAppendBlockSize) FlushAppended();
   }
 }
 
-void ZipWriter::Append(std::string_view data) {
+void ZipWriter::AppendDeflated(const DeflatedBlock& block) {
   if (!entry_open_) throw InvalidOperationError("ZipWriter: no entry is open.");
+  FlushAppended();
+  AddBlock(block);
+}
+
+void ZipWriter::FlushAppended() {
+  if (!appended_) return;
+  appended_ = false;
+  appended_size_ = 0;
+  AddBlock(deflater_.Finish());
+}
+
+void ZipWriter::AddBlock(const DeflatedBlock& block) {
   Entry& entry = entries_.back();
-  entry.uncompressed_size += data.size();
-  z_stream& z = stream_->z;
-  // zlib counts input in `uInt`; feed larger blocks in pieces.
-  constexpr std::size_t kMaxPiece = std::numeric_limits<uInt>::max();
-  while (!data.empty()) {
-    const std::size_t piece = std::min(data.size(), kMaxPiece);
-    auto* bytes = reinterpret_cast<const Bytef*>(data.data());
-    entry.crc = static_cast<std::uint32_t>(crc32(entry.crc, bytes, static_cast<uInt>(piece)));
-    z.next_in = const_cast<Bytef*>(bytes);
-    z.avail_in = static_cast<uInt>(piece);
-    Deflate(Z_NO_FLUSH);
-    data.remove_prefix(piece);
-  }
+  entry.crc = CombineCrc32(entry.crc, block.crc, block.input_size);
+  entry.uncompressed_size += block.input_size;
+  entry.compressed_size += block.bytes.size();
+  Emit(block.bytes);
 }
 
 void ZipWriter::EndEntry() {
   if (!entry_open_) throw InvalidOperationError("ZipWriter: no entry is open.");
-  stream_->z.next_in = nullptr;
-  stream_->z.avail_in = 0;
-  Deflate(Z_FINISH);
+  FlushAppended();
   entry_open_ = false;
 
-  const Entry& entry = entries_.back();
+  Entry& entry = entries_.back();
+  entry.compressed_size += kDeflateStreamEnd.size();
+  Emit(kDeflateStreamEnd);
   std::string descriptor;
   Put32(descriptor, kDataDescriptorSignature);
   Put32(descriptor, entry.crc);

@@ -1,17 +1,20 @@
-// A streaming ZIP writer: entries are deflated (raw deflate through zlib) and
-// handed to a byte sink as they are appended, so that an entry of any size
-// passes through a fixed amount of memory. Sizes and CRC-32 follow each entry
-// in a data descriptor; Zip64 records are written when an entry, an offset or
-// the entry count outgrows the classic 32-bit (16-bit) fields.
+// A streaming ZIP writer: entries are deflated and handed to a byte sink as
+// they are appended, so that an entry of any size passes through a fixed
+// amount of memory. An entry takes plain bytes, which the writer deflates
+// itself, or blocks deflated elsewhere (on other threads), whose CRC-32s and
+// sizes it combines. Sizes and CRC-32 follow each entry in a data descriptor;
+// Zip64 records are written when an entry, an offset or the entry count
+// outgrows the classic 32-bit (16-bit) fields.
 #ifndef TABLOOM_XLSX_ZIP_WRITER_H_
 #define TABLOOM_XLSX_ZIP_WRITER_H_
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "xlsx/deflate_block.h"
 
 namespace tabloom {
 
@@ -22,17 +25,15 @@ class ZipWriter {
   using Sink = std::function<void(std::string_view bytes)>;
 
   struct Options {
-    /// zlib compression level, 0 (stored in deflate blocks) to 9. Level 3
-    /// writes a million-row sheet in less than half the time of level 6 for a
-    /// file about 15 % larger: compression dominates the run time.
-    int compression_level = 3;
+    /// Level of the entries the writer deflates itself, as `BlockDeflater`.
+    int compression_level = BlockDeflater::kDefaultLevel;
     /// Writes every entry and the end records in Zip64 form even when the
     /// classic fields would do. Readers accept both; tests use it to check the
     /// Zip64 layout without writing gigabytes.
     bool force_zip64 = false;
   };
 
-  /// Throws `InvalidOperationError` when zlib cannot be set up.
+  /// Throws `InvalidOperationError` for an unsupported compression level.
   explicit ZipWriter(Sink sink);
   ZipWriter(Sink sink, Options options);
   ~ZipWriter();
@@ -46,6 +47,10 @@ class ZipWriter {
 
   /// Compresses `data` into the open entry. Throws when none is open.
   void Append(std::string_view data);
+
+  /// Appends a block deflated by a `BlockDeflater` to the open entry, after
+  /// whatever `Append` gave before. Throws when none is open.
+  void AppendDeflated(const DeflatedBlock& block);
 
   /// Flushes the open entry and writes its data descriptor.
   /// Throws `InvalidOperationError` when none is open.
@@ -71,15 +76,17 @@ class ZipWriter {
   };
 
   void Emit(std::string_view bytes);
-  void Deflate(int flush);
+  void FlushAppended();
+  void AddBlock(const DeflatedBlock& block);
   bool NeedsZip64(const Entry& entry) const;
 
   Sink sink_;
   Options options_;
-  struct Stream;
-  std::unique_ptr<Stream> stream_;
+  BlockDeflater deflater_;
   std::vector<Entry> entries_;
   bool entry_open_ = false;
+  bool appended_ = false;  // `deflater_` holds input not yet handed on
+  std::size_t appended_size_ = 0;
   bool finished_ = false;
   std::uint64_t offset_ = 0;
 };

@@ -79,7 +79,7 @@ TEST(ZipWriterTest, ReadsFrontToBackInBothLayouts) {
 }
 
 TEST(ZipWriterTest, AppendInPiecesGivesTheSameArchiveAsOneAppend) {
-  const std::string data = RepeatedXml(5'000) + RandomBytes(70'000);
+  const std::string data = RepeatedXml(30'000) + RandomBytes(70'000);
   std::string whole;
   std::string pieces;
   {
@@ -98,6 +98,38 @@ TEST(ZipWriterTest, AppendInPiecesGivesTheSameArchiveAsOneAppend) {
   }
   EXPECT_EQ(pieces, whole);
   EXPECT_THAT(testing::ReadZipEntries(pieces), ElementsAre(Pair("part.xml", data)));
+}
+
+// Blocks deflated elsewhere join plain appends in one entry, in call order,
+// with one CRC and size over all of them.
+TEST(ZipWriterTest, DeflatedBlocksAndAppendsMakeOneEntry) {
+  const std::vector<std::string> pieces = {RepeatedXml(10), "", RepeatedXml(20'000),
+                                           RandomBytes(90'000), "<end/>"};
+  for (const bool zip64 : {false, true}) {
+    SCOPED_TRACE(zip64 ? "forced Zip64" : "classic");
+    std::string bytes;
+    ZipWriter zip([&bytes](std::string_view data) { bytes += data; }, {.force_zip64 = zip64});
+    BlockDeflater deflater;
+    zip.AddEntry("first.xml", "<first/>");
+    zip.BeginEntry("sheet.xml");
+    std::string expected;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i % 2 == 0) {
+        zip.AppendDeflated(deflater.Deflate(pieces[i]));
+      } else {
+        zip.Append(pieces[i]);
+      }
+      expected += pieces[i];
+    }
+    zip.EndEntry();
+    zip.BeginEntry("blocks-only.xml");
+    zip.AppendDeflated(deflater.Deflate("<a/>"));
+    zip.EndEntry();
+    zip.Finish();
+    EXPECT_THAT(testing::ReadZipEntries(bytes),
+                ElementsAre(Pair("first.xml", "<first/>"), Pair("sheet.xml", expected),
+                            Pair("blocks-only.xml", "<a/>")));
+  }
 }
 
 TEST(ZipWriterTest, SameEntriesGiveTheSameBytes) {
@@ -132,6 +164,8 @@ TEST(ZipWriterTest, CallsOutOfOrderThrow) {
   std::string bytes;
   ZipWriter zip([&bytes](std::string_view data) { bytes += data; });
   EXPECT_THAT([&] { zip.Append("x"); },
+              ThrowsMessage<InvalidOperationError>(StrEq("ZipWriter: no entry is open.")));
+  EXPECT_THAT([&] { zip.AppendDeflated(DeflatedBlock{}); },
               ThrowsMessage<InvalidOperationError>(StrEq("ZipWriter: no entry is open.")));
   zip.BeginEntry("a");
   EXPECT_THAT([&] { zip.BeginEntry("b"); },
