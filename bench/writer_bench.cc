@@ -1,96 +1,130 @@
-// Writes a customers-like workbook of N rows through
-// `ExcelWorkbookWriter::Write`, the way a run writes its synthetic rows: the
-// rows are made one at a time and streamed, never held together.
+// Writes a customers-like workbook of N rows through the workbook writer's
+// block pipeline, the way a run writes its synthetic rows: blocks of rows are
+// made, formatted and deflated on worker threads and written in order.
 //
-//   writer_bench ROWS OUTPUT.xlsx
+//   writer_bench ROWS OUTPUT.xlsx [THREADS]
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "profiling/column_profile.h"
 #include "table/date_time.h"
-#include "table/row_source.h"
+#include "table/row_block_source.h"
+#include "xlsx/byte_sink.h"
 #include "xlsx/excel_workbook_writer.h"
 
 namespace {
 
-using tabloom::ColumnProfile;
 using tabloom::DateTime;
 using tabloom::NumberDisplayFormat;
 using tabloom::TableCellValue;
 using tabloom::TableRow;
 
-// Seven columns as a generated customer table has them: an id, a person
-// name, an e-mail address, a state code, an amount, a signup date and a
-// status. Values come from a fixed-seed generator so runs compare.
-class CustomerRows : public tabloom::RowSource {
+// Ten columns as a generated customer table has them. Each row's values come
+// from a hash of its index, so blocks can be made in any order.
+class CustomerRows : public tabloom::RowBlockSource {
  public:
-  explicit CustomerRows(std::uint64_t count) : count_(count), row_(7) {}
+  explicit CustomerRows(std::int64_t count) : count_(count) {}
 
   const std::vector<std::string>& ColumnNames() const override { return names_; }
+  std::int64_t RowCount() const override { return count_; }
+  std::int32_t BlockRows() const override { return 4096; }
 
-  const TableRow* Next() override {
-    if (made_ == count_) return nullptr;
-    ++made_;
-    const auto id = static_cast<std::int64_t>(made_ + 4);
+  void FillBlock(std::int64_t block, std::vector<TableRow>& rows) const override {
     static constexpr std::string_view kStates[] = {"CA", "NY", "TX", "WA", "FL", "IL"};
-    static constexpr std::string_view kStatuses[] = {"Active", "Inactive", "Pending", "Suspended"};
-    row_[0] = TableCellValue::FromInteger(id);
-    row_[1] = TableCellValue::FromText("test " + std::to_string(id));
-    row_[2] = TableCellValue::FromText("ann.smith" + std::to_string(Draw(100000)) + "@example.com");
-    row_[3] = TableCellValue::FromText(std::string(kStates[Draw(6)]));
-    row_[4] = TableCellValue::FromDouble(static_cast<double>(Draw(500000)) / 100.0 + 10.0);
-    row_[5] = TableCellValue::FromDate(first_day_.AddDays(static_cast<std::int64_t>(Draw(1461))));
-    row_[6] = TableCellValue::FromText(std::string(kStatuses[Draw(4)]));
-    return &row_;
+    static constexpr std::string_view kStatuses[] = {"Active", "Inactive", "Pending", "Closed"};
+    static constexpr std::string_view kStreets[] = {"Main St", "Oak Ave", "Pine Rd", "Elm St"};
+    const std::int64_t first = block * BlockRows();
+    const std::int64_t end = std::min(count_, first + BlockRows());
+    rows.resize(static_cast<std::size_t>(end - first));
+    for (std::int64_t i = first; i < end; ++i) {
+      TableRow& row = rows[static_cast<std::size_t>(i - first)];
+      row.resize(10);
+      std::uint64_t state = static_cast<std::uint64_t>(i);
+      const auto draw = [&state](std::uint64_t below) {
+        state += 0x9E3779B97F4A7C15u;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return (z ^ (z >> 31)) % below;
+      };
+      row[0] = TableCellValue::FromInteger(i + 13);
+      row[1] = TableCellValue::FromText("test " + std::to_string(i + 13));
+      row[2] =
+          TableCellValue::FromText("ava.thompson" + std::to_string(draw(100000)) + "@example.com");
+      row[3] = TableCellValue::FromText(std::string(kStates[draw(6)]));
+      row[4] = TableCellValue::FromDouble(static_cast<double>(draw(250000)) / 100.0 + 10.0);
+      row[5] = TableCellValue::FromDate(first_day_.AddDays(static_cast<std::int64_t>(draw(365))));
+      row[6] = TableCellValue::FromText(std::string(kStatuses[draw(4)]));
+      row[7] = TableCellValue::FromText("(" + std::to_string(200 + draw(800)) + ") " +
+                                        std::to_string(200 + draw(800)) + "-" +
+                                        std::to_string(1000 + draw(9000)));
+      row[8] = TableCellValue::FromText(std::to_string(1 + draw(9999)) + " " +
+                                        std::string(kStreets[draw(4)]));
+      row[9] = TableCellValue::FromBoolean(draw(10) < 7);
+    }
   }
 
  private:
-  std::uint64_t Draw(std::uint64_t below) {
-    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-    return (state_ >> 33) % below;
-  }
-
-  std::vector<std::string> names_ = {"CustomerId", "Name",       "Email", "State",
-                                     "Amount",     "SignupDate", "Status"};
-  std::uint64_t count_;
-  std::uint64_t made_ = 0;
-  std::uint64_t state_ = 42;
-  DateTime first_day_ = DateTime::FromParts(2020, 1, 1);
-  TableRow row_;
+  std::vector<std::string> names_ = {"CustomerId", "Name",   "Email", "State",   "Amount",
+                                     "SignupDate", "Status", "Phone", "Address", "IsActive"};
+  std::int64_t count_;
+  DateTime first_day_ = DateTime::FromParts(2023, 1, 1);
 };
 
-std::vector<ColumnProfile> Profiles(const std::vector<std::string>& names) {
-  const NumberDisplayFormat formats[] = {
-      NumberDisplayFormat::Integer, NumberDisplayFormat::General,  NumberDisplayFormat::General,
-      NumberDisplayFormat::General, NumberDisplayFormat::Currency, NumberDisplayFormat::Date,
-      NumberDisplayFormat::General};
-  std::vector<ColumnProfile> profiles;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    profiles.push_back(ColumnProfile(names[i]).With(
-        [&](ColumnProfile::Members& m) { m.display_format = formats[i]; }));
+class FileSink : public tabloom::ByteSink {
+ public:
+  explicit FileSink(const char* path) : file_(std::fopen(path, "wb")) {
+    if (file_ == nullptr) throw std::runtime_error(std::string("cannot create ") + path);
   }
-  return profiles;
+  ~FileSink() override { std::fclose(file_); }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  void Write(std::string_view bytes) override {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+      throw std::runtime_error("write failed");
+    }
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+bool ParseCount(std::string_view text, std::int64_t& value) {
+  return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc() &&
+         value > 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::uint64_t rows = 0;
-  const std::string_view count = argc == 3 ? argv[1] : "";
-  if (std::from_chars(count.data(), count.data() + count.size(), rows).ec != std::errc() ||
-      rows == 0) {
-    std::fprintf(stderr, "usage: writer_bench ROWS OUTPUT.xlsx\n");
+  std::int64_t rows = 0;
+  std::int64_t threads = 1;
+  if ((argc != 3 && argc != 4) || !ParseCount(argv[1], rows) ||
+      (argc == 4 && !ParseCount(argv[3], threads))) {
+    std::fprintf(stderr, "usage: writer_bench ROWS OUTPUT.xlsx [THREADS]\n");
     return 2;
   }
   try {
-    CustomerRows source(rows);
-    const std::vector<std::string> headers = source.ColumnNames();
-    tabloom::ExcelWorkbookWriter::Write(argv[2], "Customers", headers, Profiles(headers), source);
+    const CustomerRows source(rows);
+    const NumberDisplayFormat formats[] = {
+        NumberDisplayFormat::Integer, NumberDisplayFormat::General,  NumberDisplayFormat::General,
+        NumberDisplayFormat::General, NumberDisplayFormat::Currency, NumberDisplayFormat::Date,
+        NumberDisplayFormat::General, NumberDisplayFormat::General,  NumberDisplayFormat::General,
+        NumberDisplayFormat::General};
+    std::vector<tabloom::ExcelWorkbookWriter::OutputColumn> columns;
+    for (std::size_t i = 0; i < source.ColumnNames().size(); ++i) {
+      columns.push_back({source.ColumnNames()[i], formats[i]});
+    }
+    FileSink sink(argv[2]);
+    tabloom::ExcelWorkbookWriter::WriteOptions options;
+    options.threads = static_cast<int>(threads);
+    tabloom::ExcelWorkbookWriter::Write(sink, "Customers", columns, source, options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Error: %s\n", error.what());
     return 1;

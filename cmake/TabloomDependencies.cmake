@@ -1,4 +1,5 @@
 # System libraries, all from Debian packages (see scripts/install-deps.sh).
+find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(EXPAT REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc)

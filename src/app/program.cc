@@ -53,9 +53,13 @@ void RunPipeline(const RunSettings& settings, Console& console) {
                                         settings.row_count);
   const std::unique_ptr<RowSource> rows = generator.GenerateRows();
 
+  std::vector<ExcelWorkbookWriter::OutputColumn> columns;
+  columns.reserve(profiles.size());
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    columns.push_back({table.headers[i], profiles[i].DisplayFormat()});
+  }
   CreateOutputDirectory(settings.output_path);
-  ExcelWorkbookWriter::Write(settings.output_path, table.sheet_name, table.headers, profiles,
-                             *rows);
+  ExcelWorkbookWriter::Write(settings.output_path, table.sheet_name, columns, *rows);
   console.WriteLine("Wrote " + std::to_string(settings.row_count) + " synthesized rows to '" +
                         settings.output_path + "'.",
                     ConsoleColor::Green);

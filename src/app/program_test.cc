@@ -205,10 +205,10 @@ double AsNumber(const TableCellValue& value) {
 
 void WriteSample(const fs::path& path, const std::string& sheet,
                  const std::vector<std::string>& headers, std::vector<TableRow> rows) {
-  std::vector<ColumnProfile> profiles;
-  for (const std::string& header : headers) profiles.emplace_back(header);
+  std::vector<ExcelWorkbookWriter::OutputColumn> columns;
+  for (const std::string& header : headers) columns.push_back({header});
   ListRowSource source(headers, std::move(rows));
-  ExcelWorkbookWriter::Write(path.string(), sheet, headers, profiles, source);
+  ExcelWorkbookWriter::Write(path.string(), sheet, columns, source);
 }
 
 class EndToEndTest : public ProgramTest {

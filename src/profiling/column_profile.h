@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "table/date_time.h"
+#include "table/number_display_format.h"
 
 namespace tabloom {
 
@@ -33,13 +34,6 @@ enum class ColumnDataKind : std::int32_t {
   Phone = 13,
   Address = 14,
   Text = 15,
-};
-
-enum class NumberDisplayFormat : std::int32_t {
-  General = 0,
-  Integer = 1,
-  Currency = 2,
-  Date = 3,
 };
 
 /// The enumerator's name, such as "Text"; "Unknown" for values outside the

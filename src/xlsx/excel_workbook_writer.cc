@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "table/errors.h"
+#include "xlsx/block_pipeline.h"
 #include "xlsx/output_stylesheet.h"
 #include "xlsx/worksheet_xml.h"
 #include "xlsx/xml_text_escaping.h"
@@ -53,6 +55,20 @@ constexpr std::string_view kWorksheetEnd = "</sheetData></worksheet>";
 // The worksheet text is handed to the compressor in pieces of about this
 // size, so memory stays the same however many rows there are.
 constexpr std::size_t kFlushThreshold = 64 * 1024;
+
+// Memory the row blocks in flight may take together: the rows a worker
+// holds, its text and compressor buffers, and deflated blocks waiting for
+// their turn. Fewer workers run when their blocks would not fit.
+constexpr std::size_t kBlockMemoryBudget = 48u << 20;
+// A generous estimate of one generated cell in memory: the value and a text
+// of its own.
+constexpr std::size_t kBytesPerCell = 96;
+// A worker's fixed buffers: the compressor's and the text piece.
+constexpr std::size_t kWorkerFixedBytes = 1u << 20;
+
+// The most data rows one worksheet holds below its header row with 32-bit
+// row numbers.
+constexpr std::int64_t kMaxDataRows = std::numeric_limits<std::uint32_t>::max() - 1;
 
 std::string PartXml(std::string_view root) {
   std::string xml(kXmlDeclaration);
@@ -111,7 +127,7 @@ std::string TemporaryName(std::string file_name, std::size_t max_bytes) {
 
 // The package under construction: a temporary file beside the output, moved
 // over the output path by `Commit` and removed when anything fails first.
-class TemporaryOutputFile {
+class TemporaryOutputFile final : public ByteSink {
  public:
   explicit TemporaryOutputFile(const std::string& output_path)
       : output_path_(output_path), target_path_(ReplacedFile(output_path).string()) {
@@ -148,7 +164,7 @@ class TemporaryOutputFile {
 
   ~TemporaryOutputFile() { Discard(); }
 
-  void Write(std::string_view bytes) {
+  void Write(std::string_view bytes) override {
     while (!bytes.empty()) {
       const ssize_t written = write(fd_, bytes.data(), bytes.size());
       if (written < 0) {
@@ -186,52 +202,129 @@ class TemporaryOutputFile {
   int fd_ = -1;
 };
 
-void WriteWorksheet(ZipWriter& package, const std::vector<std::string>& headers,
-                    const std::vector<ColumnProfile>& profiles, RowSource& rows) {
-  const WorksheetRows worksheet(headers, profiles, rows.ColumnNames());
-  std::string buffer;
-  buffer.reserve(2 * kFlushThreshold);
-  buffer += kXmlDeclaration;
-  buffer += kWorksheetStart;
-  std::uint32_t row_number = 1;
-  worksheet.CreateHeaderRow(buffer, row_number);
-  while (const TableRow* row = rows.Next()) {
-    if (row_number == std::numeric_limits<std::uint32_t>::max()) {
-      throw InvalidOperationError("Too many rows for one worksheet.");
-    }
-    worksheet.CreateDataRow(buffer, *row, ++row_number);
-    if (buffer.size() >= kFlushThreshold) {
-      package.Append(buffer);
-      buffer.clear();
-    }
-  }
-  buffer += kWorksheetEnd;
-  package.Append(buffer);
-}
-
-}  // namespace
-
-void Write(const std::string& output_path, std::string_view sheet_name,
-           const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
-           RowSource& rows) {
-  if (headers.empty()) {
+void CheckColumns(const std::vector<OutputColumn>& columns) {
+  if (columns.empty()) {
     throw InvalidOperationError("Cannot write a workbook without column headers.");
   }
-  if (profiles.size() != headers.size()) {
-    throw InvalidOperationError("Column profiles must align with headers.");
-  }
+}
 
-  TemporaryOutputFile file(output_path);
-  ZipWriter package([&file](std::string_view bytes) { file.Write(bytes); });
+// Writes every part, with `write_rows` appending the data rows to the open
+// worksheet entry after its header row.
+void WritePackage(ByteSink& sink, std::string_view sheet_name, const WorksheetRows& worksheet,
+                  const std::function<void(ZipWriter&)>& write_rows) {
+  ZipWriter package([&sink](std::string_view bytes) { sink.Write(bytes); });
   package.AddEntry("[Content_Types].xml", PartXml(kContentTypesXml));
   package.AddEntry("_rels/.rels", PartXml(kPackageRelationshipsXml));
   package.AddEntry("xl/workbook.xml", WorkbookXml(sheet_name));
   package.AddEntry("xl/_rels/workbook.xml.rels", PartXml(kWorkbookRelationshipsXml));
   AddStylesheet(package);
   package.BeginEntry("xl/worksheets/sheet1.xml");
-  WriteWorksheet(package, headers, profiles, rows);
+  std::string start(kXmlDeclaration);
+  start += kWorksheetStart;
+  worksheet.CreateHeaderRow(start, 1);
+  package.Append(start);
+  write_rows(package);
+  package.Append(kWorksheetEnd);
   package.EndEntry();
   package.Finish();
+}
+
+// What one worker reuses from block to block.
+struct WorkerScratch {
+  std::vector<TableRow> rows;
+  std::string text;
+  BlockDeflater deflater;
+};
+
+// Formats block `block` of `rows` as worksheet rows and deflates them.
+DeflatedBlock MakeRowBlock(const RowBlockSource& rows, const WorksheetRows& worksheet,
+                           std::int64_t block, WorkerScratch& scratch) {
+  const std::int64_t first_row = block * rows.BlockRows();
+  const std::int64_t expected =
+      std::min<std::int64_t>(rows.BlockRows(), rows.RowCount() - first_row);
+  rows.FillBlock(block, scratch.rows);
+  if (static_cast<std::int64_t>(scratch.rows.size()) != expected) {
+    throw InvalidOperationError("Row block " + std::to_string(block) + " holds " +
+                                std::to_string(scratch.rows.size()) + " rows instead of " +
+                                std::to_string(expected) + ".");
+  }
+  // Data rows start below the header row.
+  auto row_number = static_cast<std::uint32_t>(first_row + 2);
+  scratch.deflater.Begin();
+  scratch.text.clear();
+  for (const TableRow& row : scratch.rows) {
+    worksheet.CreateDataRow(scratch.text, row, row_number++);
+    if (scratch.text.size() >= kFlushThreshold) {
+      scratch.deflater.Feed(scratch.text);
+      scratch.text.clear();
+    }
+  }
+  scratch.deflater.Feed(scratch.text);
+  scratch.text.clear();
+  return scratch.deflater.Finish();
+}
+
+// How many workers run: no more than asked for or than there are blocks, and
+// no more than fit in the memory budget with their blocks.
+int WorkerCount(const RowBlockSource& rows, std::int64_t blocks, int threads) {
+  const std::size_t cells = static_cast<std::size_t>(rows.BlockRows()) *
+                            std::max<std::size_t>(rows.ColumnNames().size(), 1);
+  const std::size_t per_worker = cells * kBytesPerCell + kWorkerFixedBytes;
+  const auto fit =
+      static_cast<std::int64_t>(std::max<std::size_t>(kBlockMemoryBudget / per_worker, 1));
+  return static_cast<int>(
+      std::max<std::int64_t>(1, std::min({static_cast<std::int64_t>(threads), blocks, fit})));
+}
+
+}  // namespace
+
+void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<OutputColumn>& columns,
+           const RowBlockSource& rows, const WriteOptions& options) {
+  CheckColumns(columns);
+  if (rows.RowCount() > kMaxDataRows) {
+    throw InvalidOperationError("Too many rows for one worksheet.");
+  }
+  const WorksheetRows worksheet(columns, rows.ColumnNames());
+  const std::int64_t block_rows = std::max<std::int64_t>(rows.BlockRows(), 1);
+  const std::int64_t blocks = (rows.RowCount() + block_rows - 1) / block_rows;
+  const int workers = WorkerCount(rows, blocks, std::max(options.threads, 1));
+  std::vector<WorkerScratch> scratch(static_cast<std::size_t>(workers));
+  WritePackage(sink, sheet_name, worksheet, [&](ZipWriter& package) {
+    RunBlockPipeline(
+        blocks, workers, 2 * static_cast<std::size_t>(workers),
+        [&](std::int64_t block, int worker) {
+          return MakeRowBlock(rows, worksheet, block, scratch[static_cast<std::size_t>(worker)]);
+        },
+        [&](std::int64_t block, DeflatedBlock&& bytes) {
+          package.AppendDeflated(bytes);
+          if (options.on_rows_written) {
+            options.on_rows_written(std::min(rows.RowCount(), (block + 1) * block_rows));
+          }
+        });
+  });
+}
+
+void Write(const std::string& output_path, std::string_view sheet_name,
+           const std::vector<OutputColumn>& columns, RowSource& rows) {
+  CheckColumns(columns);
+  TemporaryOutputFile file(output_path);
+  const WorksheetRows worksheet(columns, rows.ColumnNames());
+  WritePackage(file, sheet_name, worksheet, [&](ZipWriter& package) {
+    std::string buffer;
+    buffer.reserve(2 * kFlushThreshold);
+    std::uint32_t row_number = 1;
+    while (const TableRow* row = rows.Next()) {
+      if (row_number == std::numeric_limits<std::uint32_t>::max()) {
+        throw InvalidOperationError("Too many rows for one worksheet.");
+      }
+      worksheet.CreateDataRow(buffer, *row, ++row_number);
+      if (buffer.size() >= kFlushThreshold) {
+        package.Append(buffer);
+        buffer.clear();
+      }
+    }
+    package.Append(buffer);
+  });
   file.Commit();
 }
 

@@ -2,34 +2,57 @@
 #ifndef TABLOOM_XLSX_EXCEL_WORKBOOK_WRITER_H_
 #define TABLOOM_XLSX_EXCEL_WORKBOOK_WRITER_H_
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "profiling/column_profile.h"
+#include "table/row_block_source.h"
 #include "table/row_source.h"
+#include "xlsx/byte_sink.h"
+#include "xlsx/worksheet_xml.h"
 
 namespace tabloom::ExcelWorkbookWriter {
 
-/// Writes `headers` and then every row of `rows` to a new workbook at
-/// `output_path`, streaming the rows to the file as they are made: one
-/// worksheet named `TruncateSheetName(sheet_name)`, header i in column i,
-/// each row's values taken by header name from the positions that
-/// `rows.ColumnNames()` gives, and formatted by `profiles[i].DisplayFormat()`.
+struct WriteOptions {
+  /// Worker threads that format and deflate row blocks. At least 1.
+  int threads = 1;
+  /// Called on the calling thread each time blocks have been handed to the
+  /// sink, with the number of data rows written so far.
+  std::function<void(std::int64_t rows_written)> on_rows_written;
+};
+
+/// Writes a whole workbook to `sink`: one worksheet named
+/// `TruncateSheetName(sheet_name)`, column i headed `columns[i].header`,
+/// then every row of `rows`, each cell taken by header name from the
+/// positions that `rows.ColumnNames()` gives and formatted by
+/// `columns[i].format`.
+///
+/// Blocks of rows are made, formatted and deflated on `options.threads`
+/// workers and appended in block order, so the bytes are the same at any
+/// thread count; memory stays bounded whatever the row and thread counts.
 ///
 /// Throws `InvalidOperationError` with "Cannot write a workbook without
-/// column headers." or "Column profiles must align with headers." before
-/// anything is created. The package is built in a temporary file beside the
-/// output and moved into place only when complete. A symbolic link at
-/// `output_path` is followed and the file it leads to replaced; an existing
-/// file the user may not write is not replaced. A file-system failure
-/// throws `InvalidOperationError` naming `output_path` ("Could not create /
-/// write / replace the output file '<path>': <reason>."). On any failure,
-/// those of `rows` included (passed on unchanged), the temporary file is
-/// removed and an existing file at `output_path` is left untouched.
+/// column headers." before anything is written. Errors of `rows` and of
+/// `sink` pass through unchanged; of several failing blocks, the error of the
+/// lowest is reported.
+void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<OutputColumn>& columns,
+           const RowBlockSource& rows, const WriteOptions& options = {});
+
+/// As above for rows made one at a time on the calling thread, written to a
+/// new workbook at `output_path`.
+///
+/// The package is built in a temporary file beside the output and moved into
+/// place only when complete. A symbolic link at `output_path` is followed and
+/// the file it leads to replaced; an existing file the user may not write is
+/// not replaced. A file-system failure throws `InvalidOperationError` naming
+/// `output_path` ("Could not create / write / replace the output file
+/// '<path>': <reason>."). On any failure, those of `rows` included (passed on
+/// unchanged), the temporary file is removed and an existing file at
+/// `output_path` is left untouched.
 void Write(const std::string& output_path, std::string_view sheet_name,
-           const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
-           RowSource& rows);
+           const std::vector<OutputColumn>& columns, RowSource& rows);
 
 }  // namespace tabloom::ExcelWorkbookWriter
 

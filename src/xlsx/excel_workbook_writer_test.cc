@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,12 +35,17 @@ using F = NumberDisplayFormat;
 
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
-std::vector<ColumnProfile> Profiles(const std::vector<NumberDisplayFormat>& formats) {
-  std::vector<ColumnProfile> profiles;
-  for (const NumberDisplayFormat format : formats) {
-    profiles.push_back(ColumnProfile("c").With([&](auto& m) { m.display_format = format; }));
-  }
-  return profiles;
+std::vector<ExcelWorkbookWriter::OutputColumn> Columns(
+    const std::vector<std::string>& headers, const std::vector<NumberDisplayFormat>& formats) {
+  std::vector<ExcelWorkbookWriter::OutputColumn> columns;
+  for (std::size_t i = 0; i < headers.size(); ++i) columns.push_back({headers[i], formats[i]});
+  return columns;
+}
+
+ExcelWorkbookWriter::WriteOptions Threads(int threads) {
+  ExcelWorkbookWriter::WriteOptions options;
+  options.threads = threads;
+  return options;
 }
 
 TableCellValue Int(std::int64_t value) { return TableCellValue::FromInteger(value); }
@@ -69,7 +77,7 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
 
   void Write(std::string_view sheet_name, const std::vector<std::string>& headers,
              const std::vector<NumberDisplayFormat>& formats, RowSource& rows) {
-    ExcelWorkbookWriter::Write(OutputPath().string(), sheet_name, headers, Profiles(formats), rows);
+    ExcelWorkbookWriter::Write(OutputPath().string(), sheet_name, Columns(headers, formats), rows);
   }
 
   std::vector<std::pair<std::string, std::string>> WrittenParts() const {
@@ -87,41 +95,20 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
   testing::ScratchDirectory scratch_;
 };
 
-TEST_F(ExcelWorkbookWriterTest, ChecksComeBeforeAnythingIsCreated) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> headers;
-    std::vector<NumberDisplayFormat> formats;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"no headers", {}, {}, "Cannot write a workbook without column headers."},
-      {"no headers, some profiles",
-       {},
-       {F::General},
-       "Cannot write a workbook without column headers."},
-      {"fewer profiles",
-       {"A", "B", "C"},
-       {F::General, F::General},
-       "Column profiles must align with headers."},
-      {"more profiles",
-       {"A"},
-       {F::General, F::Integer},
-       "Column profiles must align with headers."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::WriteFileBytes(OutputPath(), "what the user had");
+TEST_F(ExcelWorkbookWriterTest, NoColumnsIsRefusedBeforeAnythingIsCreated) {
+  const auto write = [&] {
     testing::VectorRowSource rows({"A"}, {{Int(1)}});
-    EXPECT_THAT([&] { Write("Sheet", c.headers, c.formats, rows); },
-                ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
-    EXPECT_EQ(testing::ReadFileBytes(OutputPath()), "what the user had");
-    EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
-    std::filesystem::remove(OutputPath());
-    EXPECT_THAT([&] { Write("Sheet", c.headers, c.formats, rows); },
-                ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
-    EXPECT_THAT(scratch_.List(), ::testing::IsEmpty());
-  }
+    Write("Sheet", {}, {}, rows);
+  };
+  const auto refused = ThrowsMessage<InvalidOperationError>(
+      StrEq("Cannot write a workbook without column headers."));
+  testing::WriteFileBytes(OutputPath(), "what the user had");
+  EXPECT_THAT(write, refused);
+  EXPECT_EQ(testing::ReadFileBytes(OutputPath()), "what the user had");
+  EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
+  std::filesystem::remove(OutputPath());
+  EXPECT_THAT(write, refused);
+  EXPECT_THAT(scratch_.List(), ::testing::IsEmpty());
 }
 
 // The whole package, part by part, for a small sheet that has a cell of each
@@ -281,7 +268,7 @@ TEST_F(ExcelWorkbookWriterTest, FileSystemErrorsNameThePath) {
     testing::VectorRowSource rows({"A"}, {{Int(1)}});
     EXPECT_THAT(
         [&] {
-          ExcelWorkbookWriter::Write(c.path.string(), "S", {"A"}, Profiles({F::General}), rows);
+          ExcelWorkbookWriter::Write(c.path.string(), "S", Columns({"A"}, {F::General}), rows);
         },
         ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
     EXPECT_THAT(scratch_.List(), ElementsAre("taken"));
@@ -303,7 +290,7 @@ TEST_F(ExcelWorkbookWriterTest, LongestFileNamesCanBeWritten) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = scratch_.path() / c.file_name;
     testing::VectorRowSource rows({"A"}, {{Int(1)}});
-    ExcelWorkbookWriter::Write(path.string(), "S", {"A"}, Profiles({F::General}), rows);
+    ExcelWorkbookWriter::Write(path.string(), "S", Columns({"A"}, {F::General}), rows);
     EXPECT_THAT(testing::ReadZipEntries(testing::ReadFileBytes(path)), ::testing::SizeIs(6));
     EXPECT_THAT(scratch_.List(), ElementsAre(c.file_name)) << "no temporary file is left";
     std::filesystem::remove(path);
@@ -384,7 +371,7 @@ TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
       if (!scope.unprivileged()) GTEST_SKIP() << "cannot give up root";
       EXPECT_THAT(
           [&] {
-            ExcelWorkbookWriter::Write(c.path.string(), "S", {"A"}, Profiles({F::General}), rows);
+            ExcelWorkbookWriter::Write(c.path.string(), "S", Columns({"A"}, {F::General}), rows);
           },
           ThrowsMessage<InvalidOperationError>(StrEq("Could not create the output file '" +
                                                      c.path.string() + "': Permission denied.")));
@@ -552,24 +539,142 @@ TEST_F(ExcelWorkbookWriterTest, SheetsWiderThanXfdKeepCountingColumns) {
 
 // Independent readers: they must open what the writer makes and see the
 // values and formats a user would.
+// Rows of ten columns that differ from row to row, as generated rows do.
+std::vector<TableRow> VariedRows(int count) {
+  std::vector<TableRow> rows;
+  for (int i = 0; i < count; ++i) {
+    rows.push_back(
+        {Int(i + 1), Text("test " + std::to_string(i)),
+         Text("user" + std::to_string(i * 7919 % 100000) + "@example.com"),
+         Text(i % 3 == 0 ? "NY" : "CA"), Real(i * 1.25), Date(2020, 1 + i % 12, 1 + i % 28),
+         Text(i % 5 == 0 ? "Active" : "Pending & more"), TableCellValue(),
+         Text(std::to_string(i % 977) + " Main St"), TableCellValue::FromBoolean(i % 2 == 0)});
+  }
+  return rows;
+}
+
+const std::vector<std::string> kTenHeaders = {"Id",     "Name",   "Email", "State",   "Amount",
+                                              "Signup", "Status", "Blank", "Address", "Flag"};
+const std::vector<NumberDisplayFormat> kTenFormats = {
+    F::Integer, F::General, F::General, F::General, F::Currency,
+    F::Date,    F::General, F::General, F::General, F::General};
+
+// The same rows give the same bytes at any thread count and any block size
+// that leaves the bytes unchanged, and the worksheet text equals the one the
+// one-row-at-a-time writer makes, so rows are numbered across blocks.
+TEST_F(ExcelWorkbookWriterTest, BlocksGiveTheSameWorkbookAtAnyThreadCount) {
+  const std::vector<TableRow> rows = VariedRows(3000);
+  const auto columns = Columns(kTenHeaders, kTenFormats);
+  testing::VectorRowSource one_by_one(kTenHeaders, rows);
+  Write("S", kTenHeaders, kTenFormats, one_by_one);
+  const std::string expected_sheet = WrittenSheet();
+
+  for (const std::int32_t block_rows : {1, 64, 5000}) {
+    const testing::VectorBlockSource blocks(kTenHeaders, rows, block_rows);
+    std::string first;
+    for (const int threads : {1, 2, 8}) {
+      SCOPED_TRACE(std::to_string(block_rows) + " rows a block, " + std::to_string(threads) +
+                   " threads");
+      testing::StringSink sink;
+      std::vector<std::int64_t> progress;
+      ExcelWorkbookWriter::Write(
+          sink, "S", columns, blocks,
+          {.threads = threads, .on_rows_written = [&](std::int64_t n) { progress.push_back(n); }});
+      if (first.empty()) first = sink.bytes();
+      EXPECT_TRUE(sink.bytes() == first) << "bytes differ from one thread's";
+      ASSERT_FALSE(progress.empty());
+      EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+      EXPECT_EQ(progress.back(), 3000);
+      const auto parts = testing::ReadZipEntries(sink.bytes());
+      ASSERT_EQ(parts.size(), 6u);
+      EXPECT_TRUE(parts[5].second == expected_sheet) << "worksheet text differs";
+    }
+  }
+}
+
+// A source whose blocks 2 and 5 fail, block 5 first.
+class FailingBlockSource : public RowBlockSource {
+ public:
+  const std::vector<std::string>& ColumnNames() const override { return names_; }
+  std::int64_t RowCount() const override { return 800; }
+  std::int32_t BlockRows() const override { return 100; }
+  void FillBlock(std::int64_t block, std::vector<TableRow>& rows) const override {
+    if (block == 2) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      throw InvalidOperationError("Block 2 failed.");
+    }
+    if (block == 5) throw InvalidOperationError("Block 5 failed.");
+    rows.assign(block == 7 ? 99 : 100, TableRow{Int(block)});
+  }
+
+ private:
+  std::vector<std::string> names_ = {"Id"};
+};
+
+// A source that hands out too few rows for its last block.
+class ShortBlockSource : public FailingBlockSource {
+ public:
+  void FillBlock(std::int64_t block, std::vector<TableRow>& rows) const override {
+    rows.assign(block == 7 ? 99 : 100, TableRow{Int(block)});
+  }
+};
+
+TEST_F(ExcelWorkbookWriterTest, BlockErrorsAreTheSameAtAnyThreadCount) {
+  for (const int threads : {1, 2, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    testing::StringSink sink;
+    EXPECT_THAT(
+        [&] {
+          ExcelWorkbookWriter::Write(sink, "S", Columns({"Id"}, {F::Integer}), FailingBlockSource(),
+                                     Threads(threads));
+        },
+        ThrowsMessage<InvalidOperationError>(StrEq("Block 2 failed.")));
+    EXPECT_THAT(
+        [&] {
+          ExcelWorkbookWriter::Write(sink, "S", Columns({"Id"}, {F::Integer}), ShortBlockSource(),
+                                     Threads(threads));
+        },
+        ThrowsMessage<InvalidOperationError>(StrEq("Row block 7 holds 99 rows instead of 100.")));
+  }
+}
+
+TEST_F(ExcelWorkbookWriterTest, BlockSourceChecks) {
+  testing::StringSink sink;
+  const testing::VectorBlockSource none({"A"}, {}, 16);
+  EXPECT_THAT([&] { ExcelWorkbookWriter::Write(sink, "S", {}, none); },
+              ThrowsMessage<InvalidOperationError>(
+                  StrEq("Cannot write a workbook without column headers.")));
+  EXPECT_EQ(sink.bytes(), "");
+
+  ExcelWorkbookWriter::Write(sink, "S", Columns({"A"}, {F::General}), none, Threads(4));
+  const auto parts = testing::ReadZipEntries(sink.bytes());
+  ASSERT_EQ(parts.size(), 6u);
+  EXPECT_THAT(parts[5].second, HasSubstr("<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>A</v>"
+                                         "</c></row></sheetData></worksheet>"));
+}
+
 class ExternalReaderTest : public ExcelWorkbookWriterTest {
  protected:
   void WriteCustomers() {
-    testing::VectorRowSource rows(
-        {"CustomerId", "Name", "Email", "State", "Amount", "SignupDate", "Status", "Note"},
-        {
-            {Int(5), Text("test 5"), Text("ann@example.com"), Text("CA"), Real(1234.5),
-             Date(2024, 1, 1), Text("Active"), Text("a < b & \"c\"")},
-            {Int(6), Text("Zoë Ørsted"), Text("bob@example.com"), Text("NY"), Real(10.125),
-             Date(2023, 12, 31), Text("Inactive"), Text("tab\there\rCR")},
-            {Int(7), TableCellValue(), Text("c@example.com"), Text("TX"), Int(7), Date(2024, 2, 29),
-             TableCellValue::FromBoolean(true), Text("_x0041_ literal \x01.")},
-        });
-    Write("Customers",
-          {"CustomerId", "Name", "Email", "State", "Amount", "SignupDate", "Status", "Note"},
-          {F::Integer, F::General, F::General, F::General, F::Currency, F::Date, F::General,
-           F::General},
-          rows);
+    std::vector<TableRow> rows = {
+        {Int(5), Text("test 5"), Text("ann@example.com"), Text("CA"), Real(1234.5),
+         Date(2024, 1, 1), Text("Active"), Text("a < b & \"c\"")},
+        {Int(6), Text("Zoë Ørsted"), Text("bob@example.com"), Text("NY"), Real(10.125),
+         Date(2023, 12, 31), Text("Inactive"), Text("tab\there\rCR")},
+        {Int(7), TableCellValue(), Text("c@example.com"), Text("TX"), Int(7), Date(2024, 2, 29),
+         TableCellValue::FromBoolean(true), Text("_x0041_ literal \x01.")},
+    };
+    // One row per block on three threads: the readers see blocks deflated
+    // apart and joined into one entry.
+    const std::vector<std::string> headers = {"CustomerId", "Name",       "Email",  "State",
+                                              "Amount",     "SignupDate", "Status", "Note"};
+    const testing::VectorBlockSource blocks(headers, std::move(rows), 1);
+    testing::StringSink sink;
+    ExcelWorkbookWriter::Write(sink, "Customers",
+                               Columns(headers, {F::Integer, F::General, F::General, F::General,
+                                                 F::Currency, F::Date, F::General, F::General}),
+                               blocks, Threads(3));
+    testing::WriteFileBytes(OutputPath(), sink.bytes());
   }
 };
 

@@ -147,17 +147,16 @@ std::string CreateDataCell(const TableCellValue& value, std::int32_t column_inde
   return out;
 }
 
-WorksheetRows::WorksheetRows(const std::vector<std::string>& headers,
-                             const std::vector<ColumnProfile>& profiles,
+WorksheetRows::WorksheetRows(const std::vector<OutputColumn>& columns,
                              const std::vector<std::string>& column_names) {
-  columns_.reserve(headers.size());
-  for (std::size_t i = 0; i < headers.size(); ++i) {
+  columns_.reserve(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
     Column column;
     column.letters = GetColumnName(static_cast<std::int32_t>(i));
-    AppendEscapedXmlText(column.escaped_header, headers[i]);
-    column.format = profiles[i].DisplayFormat();
+    AppendEscapedXmlText(column.escaped_header, columns[i].header);
+    column.format = columns[i].format;
     for (std::size_t p = column_names.size(); p-- > 0;) {
-      if (column_names[p] == headers[i]) {
+      if (column_names[p] == columns[i].header) {
         column.position = p;
         break;
       }

@@ -11,11 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include "profiling/column_profile.h"
 #include "table/excel_table_data.h"
+#include "table/number_display_format.h"
 #include "table/table_cell_value.h"
 
 namespace tabloom::ExcelWorkbookWriter {
+
+/// One column of the written sheet: its header and how its numbers show.
+struct OutputColumn {
+  std::string header;
+  NumberDisplayFormat format = NumberDisplayFormat::General;
+};
 
 /// Column letters in bijective base 26: 0 gives "A", 25 "Z", 26 "AA", 701
 /// "ZZ", 702 "AAA", 16383 "XFD". No upper bound. REQUIRES: column_index >= 0.
@@ -60,10 +66,10 @@ std::string CreateDataCell(const TableCellValue& value, std::int32_t column_inde
 class WorksheetRows {
  public:
   /// `column_names` names each position of the rows that `CreateDataRow`
-  /// will get; header i takes its value from the last position whose name
-  /// equals it exactly, or is blank in every row when no position does.
-  /// REQUIRES: profiles.size() == headers.size().
-  WorksheetRows(const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
+  /// will get; column i takes its value from the last position whose name
+  /// equals its header exactly, or is blank in every row when no position
+  /// does.
+  WorksheetRows(const std::vector<OutputColumn>& columns,
                 const std::vector<std::string>& column_names);
 
   /// Appends `<row r="n">` with one `t="str"` cell per header and no `s`.

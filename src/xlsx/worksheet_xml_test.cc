@@ -188,19 +188,18 @@ TEST(WorksheetXmlTest, DateWithoutSerialNumberThrows) {
               ThrowsMessage<ArgumentOutOfRangeError>(StrEq("Not a legal OleAut date.")));
 }
 
-std::vector<ColumnProfile> Profiles(const std::vector<NumberDisplayFormat>& formats) {
-  std::vector<ColumnProfile> profiles;
-  for (const NumberDisplayFormat format : formats) {
-    profiles.push_back(ColumnProfile("c").With([&](auto& m) { m.display_format = format; }));
-  }
-  return profiles;
+std::vector<OutputColumn> Columns(const std::vector<std::string>& headers,
+                                  const std::vector<NumberDisplayFormat>& formats) {
+  std::vector<OutputColumn> columns;
+  for (std::size_t i = 0; i < headers.size(); ++i) columns.push_back({headers[i], formats[i]});
+  return columns;
 }
 
 TEST(WorksheetXmlTest, HeaderRowIsPlainTextCells) {
-  const WorksheetRows rows({"Id", "A&B", "Name"},
-                           Profiles({NumberDisplayFormat::Integer, NumberDisplayFormat::Currency,
-                                     NumberDisplayFormat::General}),
-                           {"Id"});
+  const WorksheetRows rows(
+      Columns({"Id", "A&B", "Name"}, {NumberDisplayFormat::Integer, NumberDisplayFormat::Currency,
+                                      NumberDisplayFormat::General}),
+      {"Id"});
   std::string out = "<sheetData>";
   rows.CreateHeaderRow(out, 1);
   EXPECT_EQ(out,
@@ -217,8 +216,8 @@ TEST(WorksheetXmlTest, DataRowMatchesValuesByHeaderAndFormatsByPosition) {
   // header ("Extra"), and nothing for "Missing"; "amount" differs from
   // "Amount" only in case and so is not the same column.
   const std::vector<std::string> column_names = {"Id", "Extra", "amount", "Amount", "Id"};
-  const WorksheetRows rows({"Amount", "Missing", "Id"},
-                           Profiles({F::Currency, F::Integer, F::Integer}), column_names);
+  const WorksheetRows rows(
+      Columns({"Amount", "Missing", "Id"}, {F::Currency, F::Integer, F::Integer}), column_names);
   const TableRow row = {TableCellValue::FromInteger(1), TableCellValue::FromText("ignored"),
                         TableCellValue::FromDouble(99.0), TableCellValue::FromDouble(1234.5),
                         TableCellValue::FromInteger(7)};
@@ -244,7 +243,7 @@ TEST(WorksheetXmlTest, DataRowMatchesValuesByHeaderAndFormatsByPosition) {
 TEST(WorksheetXmlTest, TwentySeventhColumnIsAA) {
   std::vector<std::string> headers;
   for (int i = 0; i < 28; ++i) headers.push_back("H" + std::to_string(i));
-  const WorksheetRows rows(headers, Profiles(std::vector<NumberDisplayFormat>(28)), headers);
+  const WorksheetRows rows(Columns(headers, std::vector<NumberDisplayFormat>(28)), headers);
   TableRow row(28);
   row[26] = TableCellValue::FromText("aa");
   std::string out;

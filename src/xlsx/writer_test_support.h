@@ -3,6 +3,9 @@
 #ifndef TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_
 #define TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "table/row_block_source.h"
 #include "table/row_source.h"
+#include "xlsx/byte_sink.h"
 
 namespace tabloom::testing {
 
@@ -85,6 +90,38 @@ class VectorRowSource : public RowSource {
   std::vector<std::string> column_names_;
   std::vector<TableRow> rows_;
   std::size_t next_ = 0;
+};
+
+// Rows held in memory, handed out in blocks of `block_rows`.
+class VectorBlockSource : public RowBlockSource {
+ public:
+  VectorBlockSource(std::vector<std::string> column_names, std::vector<TableRow> rows,
+                    std::int32_t block_rows)
+      : column_names_(std::move(column_names)), rows_(std::move(rows)), block_rows_(block_rows) {}
+  const std::vector<std::string>& ColumnNames() const override { return column_names_; }
+  std::int64_t RowCount() const override { return static_cast<std::int64_t>(rows_.size()); }
+  std::int32_t BlockRows() const override { return block_rows_; }
+  void FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const override {
+    const auto first = static_cast<std::size_t>(block_index * block_rows_);
+    const std::size_t end = std::min(rows_.size(), first + static_cast<std::size_t>(block_rows_));
+    rows.assign(rows_.begin() + static_cast<std::ptrdiff_t>(first),
+                rows_.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+
+ private:
+  std::vector<std::string> column_names_;
+  std::vector<TableRow> rows_;
+  std::int32_t block_rows_;
+};
+
+// Collects the written bytes in memory.
+class StringSink : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { bytes_ += bytes; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
 };
 
 struct CommandResult {
