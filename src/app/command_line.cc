@@ -1,8 +1,12 @@
 #include "app/command_line.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include "app/name_style_parser.h"
 #include "table/number_text.h"
@@ -118,6 +122,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ru
       } else {
         refused = RefusedValue{option, "a whole number", i};
       }
+    } else if (option == "--threads") {
+      std::int32_t threads = 0;
+      if (has_value && TryParseInt32(args[i], threads) && threads > 0) {
+        settings.threads = threads;
+        ++i;
+      }
     } else if (option == "--name-style") {
       NameStyle style = NameStyle::Mock;
       if (!has_value || !NameStyleParser::TryParse(args[i], style)) {
@@ -177,6 +187,16 @@ std::string AbsoluteDirectoryOf(const std::string& path) {
   std::string directory = error ? std::string() : absolute.parent_path().string();
   if (directory.empty()) directory = fs::current_path(error).string();
   return directory;
+}
+
+std::int32_t AvailableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    const int count = CPU_COUNT(&cores);
+    if (count > 0) return count;
+  }
+  return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {

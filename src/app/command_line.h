@@ -25,6 +25,9 @@ struct RunSettings {
   std::optional<std::string> sheet_name;
   std::optional<std::int32_t> seed;
   NameStyle name_style = NameStyle::Mock;
+  /// Threads that make and write the rows; absent: the cores the process
+  /// may run on.
+  std::optional<std::int32_t> threads;
 };
 
 enum class CommandLineAction {
@@ -54,6 +57,9 @@ std::string_view FileNameOf(std::string_view path);
 /// directory and lexically normalised; the current directory when `path` has
 /// none.
 std::string AbsoluteDirectoryOf(const std::string& path);
+
+/// The number of cores this process may run on (at least 1).
+std::int32_t AvailableCores();
 
 /// Reads `args` (without the program name). Checks, in this order, that the
 /// input file exists, that it ends in ".xlsx" (any case), the options, that

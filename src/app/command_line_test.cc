@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -84,6 +85,52 @@ TEST_F(CommandLineTest, InputChecksComeFirstAndInOrder) {
   EXPECT_EQ(Parse({"DATA.XLSX"}).action, CommandLineAction::Run);
   EXPECT_EQ(Parse({"sample.xlsx", "--rows", "5000000000", "--rows", "9"}).action,
             CommandLineAction::Run);
+}
+
+TEST_F(CommandLineTest, ThreadCounts) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::int32_t> threads;
+    std::int32_t rows;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, 25},
+      {{"--threads", "1"}, 1, 25},
+      {{"--threads", "8", "--threads", "3"}, 3, 25},
+      {{"--threads", "2147483647"}, 2147483647, 25},
+      // Invalid counts leave the default and are examined as arguments.
+      {{"--threads", "0"}, std::nullopt, 25},
+      {{"--threads", "-2"}, std::nullopt, 25},
+      {{"--threads", "two"}, std::nullopt, 25},
+      {{"--threads", "2147483648"}, std::nullopt, 25},
+      {{"--threads", "--rows", "9"}, std::nullopt, 9},
+      {{"--threads"}, std::nullopt, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = {"sample.xlsx"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandLine result = Parse(args);
+    ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+    EXPECT_EQ(result.settings.threads, c.threads);
+    EXPECT_EQ(result.settings.row_count, c.rows);
+  }
+}
+
+// The default follows the cores the process may use, not the machine's.
+TEST(AvailableCoresTest, FollowsTheAffinityMask) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(AvailableCores(), CPU_COUNT(&saved));
+  std::size_t first = 0;
+  while (!CPU_ISSET(first, &saved)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const std::int32_t cores = AvailableCores();
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(cores, 1);
 }
 
 TEST_F(CommandLineTest, OptionWalk) {

@@ -83,6 +83,7 @@ const char kUsage[] =
     "  --seed <n>             Random seed for reproducible output\n"
     "  --name-style <mode>    Name generation: mock (default) or realistic\n"
     "  --realistic-names      Shortcut for --name-style realistic\n"
+    "  --threads <n>          Threads that make and write rows (default: available cores)\n"
     "  -h, --help             Show this help\n"
     "\n"
     "Column hints (by header name):\n"
