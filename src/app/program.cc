@@ -51,7 +51,6 @@ void RunPipeline(const RunSettings& settings, Console& console) {
 
   const SyntheticRowGenerator generator(profiles, settings.seed, settings.name_style,
                                         settings.row_count);
-  const std::unique_ptr<RowSource> rows = generator.GenerateRows();
 
   std::vector<ExcelWorkbookWriter::OutputColumn> columns;
   columns.reserve(profiles.size());
@@ -59,7 +58,9 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     columns.push_back({table.headers[i], profiles[i].DisplayFormat()});
   }
   CreateOutputDirectory(settings.output_path);
-  ExcelWorkbookWriter::Write(settings.output_path, table.sheet_name, columns, *rows);
+  ExcelWorkbookWriter::WriteOptions options;
+  options.threads = settings.threads.value_or(AvailableCores());
+  ExcelWorkbookWriter::Write(settings.output_path, table.sheet_name, columns, generator, options);
   console.WriteLine("Wrote " + std::to_string(settings.row_count) + " synthesized rows to '" +
                         settings.output_path + "'.",
                     ConsoleColor::Green);

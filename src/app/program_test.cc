@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "profiling/column_profile.h"
@@ -268,6 +269,30 @@ TEST_F(EndToEndTest, SameSeedGivesTheSameRowsApartFromEmailNumbers) {
       EXPECT_EQ(a.rows[i][column], b.rows[i][column]) << "row " << i << " " << a.headers[column];
     }
   }
+}
+
+// Rows are made in blocks keyed by row index, never by thread, so a seed gives
+// the same workbook, byte for byte, whatever the thread count.
+TEST_F(EndToEndTest, SameSeedGivesTheSameBytesAtAnyThreadCount) {
+  const auto bytes_of = [&](const std::string& name) {
+    std::ifstream file(directory_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  std::string first;
+  for (const std::string threads : {"1", "2", "8"}) {
+    SCOPED_TRACE(threads + " threads");
+    const std::string output = "t" + threads + ".xlsx";
+    const RunResult result = Run(
+        {"customers.xlsx", "--seed", "7", "--rows", "10000", "--threads", threads, "-o", output});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string bytes = bytes_of(output);
+    ASSERT_FALSE(bytes.empty());
+    if (first.empty()) first = bytes;
+    EXPECT_TRUE(bytes == first) << "differs from the one-thread workbook";
+  }
+  const ExcelTableData rows = ExcelWorkbookReader::Read((directory_ / "t8.xlsx").string(), {});
+  ASSERT_EQ(rows.rows.size(), 10000u);
+  EXPECT_EQ(*rows.rows.back()[1].IfText(), "test 10012");
 }
 
 TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {

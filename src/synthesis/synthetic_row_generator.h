@@ -34,7 +34,7 @@ class SyntheticRowGenerator final : public RowBlockSource {
  public:
   /// Rows per block: large enough that deriving the block's streams costs
   /// nothing per row, small enough that a block's rows stay a few MiB.
-  static constexpr std::int32_t kBlockRows = 16384;
+  static constexpr std::int32_t kBlockRows = 4096;
 
   /// A generator of `row_count` rows over `profiles`, seeded from `seed`, or
   /// unpredictably when absent. Reads today's date for `DateTime` columns

@@ -305,6 +305,15 @@ void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<Output
 }
 
 void Write(const std::string& output_path, std::string_view sheet_name,
+           const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
+           const WriteOptions& options) {
+  CheckColumns(columns);
+  TemporaryOutputFile file(output_path);
+  Write(file, sheet_name, columns, rows, options);
+  file.Commit();
+}
+
+void Write(const std::string& output_path, std::string_view sheet_name,
            const std::vector<OutputColumn>& columns, RowSource& rows) {
   CheckColumns(columns);
   TemporaryOutputFile file(output_path);

@@ -40,8 +40,7 @@ struct WriteOptions {
 void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<OutputColumn>& columns,
            const RowBlockSource& rows, const WriteOptions& options = {});
 
-/// As above for rows made one at a time on the calling thread, written to a
-/// new workbook at `output_path`.
+/// As above, written to a new workbook at `output_path`.
 ///
 /// The package is built in a temporary file beside the output and moved into
 /// place only when complete. A symbolic link at `output_path` is followed and
@@ -51,6 +50,11 @@ void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<Output
 /// '<path>': <reason>."). On any failure, those of `rows` included (passed on
 /// unchanged), the temporary file is removed and an existing file at
 /// `output_path` is left untouched.
+void Write(const std::string& output_path, std::string_view sheet_name,
+           const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
+           const WriteOptions& options = {});
+
+/// As above for rows made one at a time on the calling thread.
 void Write(const std::string& output_path, std::string_view sheet_name,
            const std::vector<OutputColumn>& columns, RowSource& rows);
 
