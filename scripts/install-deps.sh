@@ -24,6 +24,7 @@ test_packages=(
   libreoffice-calc-nogui                       # fixtures and an independent reader
   gnumeric                                     # ssconvert, a third independent reader
   time                                         # /usr/bin/time -v in the benchmark
+  libxlsxwriter-dev unzip                      # bench/run.sh's comparison writer
 )
 
 packages=("${build_packages[@]}")

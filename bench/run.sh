@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The performance bench: builds Release, makes the 10-column sample, and
+# measures, beside a comparison run alternately in the same session:
+#   - writing 1,048,575 rows on 1, 2 and all cores (taskset), against a small
+#     C program over libxlsxwriter in constant-memory mode;
+#   - reading and profiling a 100,000-row sample, against openpyxl's
+#     read-only mode iterating the rows;
+#   - the file size for exactly the same rows (libxlsxwriter copying the
+#     cells of Tabloom's worksheet);
+# then runs the micro-benchmarks.
+#
+#   bench/run.sh [ROUNDS]      (default 1; each round runs every pair once)
+#   BUILD_DIR=... bench/run.sh (default build/bench)
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$source_dir/build/bench}
+rounds=${1:-1}
+rows=1048575
+python=/usr/bin/python3
+
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+  -DTABLOOM_BUILD_BENCH=ON -DTABLOOM_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build_dir" --target tabloom xlsxwriter_compare format_bench -j"$(nproc)" >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$python" "$source_dir/bench/make_sample.py" "$work/sample.xlsx"
+"$python" "$source_dir/bench/make_sample.py" "$work/sample100k.xlsx" 100000
+
+# measure OUTPUT COMMAND...: sets wall, cpu (user + system), mib (peak RSS)
+# and size (bytes of OUTPUT, or 0 without one).
+measure() {
+  local output=$1
+  shift
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; exit 1; }
+  local user system kib
+  read -r wall user system kib <"$work/time"
+  cpu=$(awk "BEGIN { printf \"%.2f\", $user + $system }")
+  mib=$(awk "BEGIN { printf \"%.1f\", $kib / 1024 }")
+  size=0
+  [[ -n $output ]] && size=$(stat -c %s "$output")
+  return 0
+}
+
+ratio() { awk "BEGIN { printf \"%.2f\", ($2 > 0) ? $1 / $2 : 0 }"; }
+
+row() { printf '%-34s %8s %8s %9s %11s\n' "$@"; }
+
+echo "nproc: $(nproc); rows: $rows; rounds: $rounds"
+row "" "wall s" "CPU s" "peak MiB" "size MB"
+all=$(nproc)
+for cores in 1 2 "$all"; do
+  [[ $cores -gt $all ]] && continue
+  cpus="0-$((cores - 1))"
+  for ((round = 1; round <= rounds; ++round)); do
+    measure "$work/tabloom.xlsx" taskset -c "$cpus" "$build_dir/tabloom" "$work/sample.xlsx" \
+      --rows "$rows" --seed 7 -o "$work/tabloom.xlsx"
+    t_wall=$wall t_cpu=$cpu t_mib=$mib t_size=$size
+    measure "$work/lxw.xlsx" taskset -c "$cpus" "$build_dir/bench/xlsxwriter_compare" "$rows" \
+      "$work/lxw.xlsx"
+    row "Tabloom, $cores core(s)" "$t_wall" "$t_cpu" "$t_mib" "$(ratio "$t_size" 1000000)"
+    row "libxlsxwriter, $cores core(s)" "$wall" "$cpu" "$mib" "$(ratio "$size" 1000000)"
+    row "  libxlsxwriter / Tabloom" "$(ratio "$wall" "$t_wall")" "$(ratio "$cpu" "$t_cpu")" \
+      "$(ratio "$mib" "$t_mib")" "$(ratio "$size" "$t_size")"
+  done
+done
+
+unzip -p "$work/tabloom.xlsx" xl/worksheets/sheet1.xml >"$work/sheet1.xml"
+"$build_dir/bench/xlsxwriter_compare" --same-rows "$work/sheet1.xml" "$work/same.xlsx"
+echo "same rows: Tabloom $(stat -c %s "$work/tabloom.xlsx") bytes, libxlsxwriter" \
+  "$(stat -c %s "$work/same.xlsx") bytes, Tabloom / libxlsxwriter" \
+  "$(ratio "$(stat -c %s "$work/tabloom.xlsx")" "$(stat -c %s "$work/same.xlsx")")"
+rm -f "$work/sheet1.xml" "$work/same.xlsx" "$work/lxw.xlsx"
+
+echo
+row "read + profile 100,000 rows" "wall s" "CPU s" "peak MiB" ""
+for ((round = 1; round <= rounds; ++round)); do
+  measure "" "$build_dir/tabloom" "$work/sample100k.xlsx" --rows 1 -o "$work/read.xlsx"
+  t_wall=$wall t_cpu=$cpu t_mib=$mib
+  measure "" "$python" -c 'import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1], read_only=True)
+print(sum(1 for _ in book.worksheets[0].iter_rows(values_only=True)))' "$work/sample100k.xlsx"
+  row "Tabloom" "$t_wall" "$t_cpu" "$t_mib" ""
+  row "openpyxl read-only" "$wall" "$cpu" "$mib" ""
+  row "  openpyxl / Tabloom" "$(ratio "$wall" "$t_wall")" "$(ratio "$cpu" "$t_cpu")" \
+    "$(ratio "$mib" "$t_mib")" ""
+done
+
+echo
+"$build_dir/bench/format_bench" --benchmark_min_time=0.2
