@@ -41,6 +41,25 @@ enum class ColumnDataKind : std::int32_t {
 std::string_view KindName(ColumnDataKind kind);
 std::string_view DisplayFormatName(NumberDisplayFormat format);
 
+/// Why a column has its kind, recorded by the profiling step that decided
+/// it so that a user can check the decision (`--explain`).
+struct KindReason {
+  enum class Basis : std::int32_t {
+    Unrecorded,     ///< Built by hand.
+    NoPresentCell,  ///< The column holds no present cell.
+    CellTypes,      ///< The share of one cell type, and what those cells hold.
+    HeaderHint,     ///< The wording of the header.
+    ValueShape,     ///< The shape of the column's texts.
+    ProfileFile,    ///< Loaded from a saved profile.
+  };
+  Basis basis = Basis::Unrecorded;
+  /// What decided, in words: "12 of 12 cells are numbers, whole, a gapless
+  /// run", "id header", "texts shaped like phone numbers".
+  std::string detail;
+
+  friend bool operator==(const KindReason&, const KindReason&) = default;
+};
+
 /// Read-only lists that copies of a profile share. Equality of profiles
 /// compares them by identity, not by content.
 using TextList = std::shared_ptr<const std::vector<std::string>>;
@@ -65,6 +84,9 @@ class ColumnProfile {
     WeightList category_weights = EmptyWeightList();
     TextList text_samples = EmptyTextList();
     NumberDisplayFormat display_format = NumberDisplayFormat::General;
+    /// Describes the decision only; not compared, hashed or printed, since
+    /// two profiles that generate alike are equal however they were reached.
+    KindReason kind_reason;
   };
 
   /// The one shared empty list of each element type, the default of every
@@ -104,6 +126,7 @@ class ColumnProfile {
   const std::vector<std::int32_t>& CategoryWeights() const { return *members_.category_weights; }
   const std::vector<std::string>& TextSamples() const { return *members_.text_samples; }
   NumberDisplayFormat DisplayFormat() const { return members_.display_format; }
+  const KindReason& Reason() const { return members_.kind_reason; }
 
   /// Member-wise equality in declaration order: exact text, NaN equal to
   /// NaN, date-times by ticks, lists by identity.

@@ -37,10 +37,21 @@ std::int64_t WrappingIncrement(std::int64_t value) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) + 1U);
 }
 
-ColumnProfile TextProfile(const std::string& column_name, std::vector<std::string> texts) {
+// "9 of 10 cells are numbers": the share that decided a kind.
+std::string CellShare(std::size_t count, std::size_t n, std::string_view what) {
+  return std::to_string(count) + " of " + std::to_string(n) + " cells are " + std::string(what);
+}
+
+KindReason ByCellTypes(std::string detail) {
+  return KindReason{KindReason::Basis::CellTypes, std::move(detail)};
+}
+
+ColumnProfile TextProfile(const std::string& column_name, std::vector<std::string> texts,
+                          KindReason reason) {
   return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
     m.kind = ColumnDataKind::Text;
     m.text_samples = ColumnProfile::MakeTextList(std::move(texts));
+    m.kind_reason = std::move(reason);
   });
 }
 
@@ -50,15 +61,18 @@ ColumnProfile InferTextColumn(const std::string& column_name, std::vector<std::s
     return std::all_of(texts.begin(), texts.end(),
                        [&](const std::string& text) { return matches(text); });
   };
+  const std::string share = CellShare(texts.size(), n, "texts");
   if (all(MatchesGuidPattern)) {
-    return ColumnProfile(column_name).With([](ColumnProfile::Members& m) {
+    return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Guid;
+      m.kind_reason = ByCellTypes(share + ", all GUIDs");
     });
   }
   if (all(MatchesEmailPattern)) {
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Email;
       m.text_samples = ColumnProfile::MakeTextList(std::move(texts));
+      m.kind_reason = ByCellTypes(share + ", all e-mail addresses");
     });
   }
   // Distinct texts compare exactly ("Yes" and "yes" are two values), in order
@@ -76,17 +90,25 @@ ColumnProfile InferTextColumn(const std::string& column_name, std::vector<std::s
     }
   }
   const std::size_t cap = std::max<std::size_t>(10, n / 2);
-  if (categories.size() >= 2 && categories.size() <= cap) {
+  const std::size_t distinct = categories.size();
+  if (distinct >= 2 && distinct <= cap) {
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Categorical;
       m.categories = ColumnProfile::MakeTextList(std::move(categories));
       m.category_weights = ColumnProfile::MakeWeightList(std::move(weights));
+      m.kind_reason = ByCellTypes(share + ", " + std::to_string(distinct) + " distinct (2 to " +
+                                  std::to_string(cap) + " make categories)");
     });
   }
-  return TextProfile(column_name, std::move(texts));
+  std::string why = distinct < 2 ? share + ", one value throughout"
+                                 : share + ", " + std::to_string(distinct) + " distinct (over " +
+                                       std::to_string(cap) + " are free text)";
+  return TextProfile(column_name, std::move(texts), ByCellTypes(std::move(why)));
 }
 
-ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<double> numbers) {
+ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<double> numbers,
+                                std::size_t n) {
+  const std::string share = CellShare(numbers.size(), n, "numbers");
   // Whole numbers beyond the 64-bit range (1e20, 6.02E+23) would all
   // saturate to one integer, and the generated values would overflow past
   // it; such a column keeps its real range as a decimal column.
@@ -99,6 +121,7 @@ ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<doub
       m.kind = ColumnDataKind::Decimal;
       m.decimal_min = *range.first;
       m.decimal_max = *range.second;
+      m.kind_reason = ByCellTypes(share + ", not all whole");
     });
   }
   std::vector<std::int64_t> integers;
@@ -116,12 +139,14 @@ ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<doub
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& p) {
       p.kind = ColumnDataKind::SequentialInteger;
       p.next_sequential_value = WrappingIncrement(hi);
+      p.kind_reason = ByCellTypes(share + ", whole, distinct and gapless");
     });
   }
   return ColumnProfile(column_name).With([&](ColumnProfile::Members& p) {
     p.kind = ColumnDataKind::Integer;
     p.integer_min = lo;
     p.integer_max = hi;
+    p.kind_reason = ByCellTypes(share + ", whole");
   });
 }
 
@@ -135,7 +160,8 @@ ColumnProfile InferFromValues(const std::string& column_name,
         present.begin(), present.end(), [&](const TableCellValue& c) { return c.Kind() == kind; }));
   };
 
-  if (IsNinetyPercent(count_kind(TableCellKind::Boolean), n)) {
+  if (const std::size_t booleans = count_kind(TableCellKind::Boolean);
+      IsNinetyPercent(booleans, n)) {
     const auto trues = std::count_if(present.begin(), present.end(), [](const TableCellValue& c) {
       const bool* b = c.IfBoolean();
       return b != nullptr && *b;
@@ -143,6 +169,7 @@ ColumnProfile InferFromValues(const std::string& column_name,
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Boolean;
       m.true_ratio = static_cast<double>(trues) / static_cast<double>(n);
+      m.kind_reason = ByCellTypes(CellShare(booleans, n, "booleans"));
     });
   }
 
@@ -152,7 +179,7 @@ ColumnProfile InferFromValues(const std::string& column_name,
   }
   if (IsNinetyPercent(texts.size(), n)) return InferTextColumn(column_name, std::move(texts), n);
 
-  if (IsNinetyPercent(count_kind(TableCellKind::Date), n)) {
+  if (const std::size_t dates = count_kind(TableCellKind::Date); IsNinetyPercent(dates, n)) {
     DateTime lo;
     DateTime hi;
     bool first = true;
@@ -168,6 +195,7 @@ ColumnProfile InferFromValues(const std::string& column_name,
       m.display_format = NumberDisplayFormat::Date;
       m.date_min = lo;
       m.date_max = hi;
+      m.kind_reason = ByCellTypes(CellShare(dates, n, "dates"));
     });
   }
 
@@ -183,12 +211,14 @@ ColumnProfile InferFromValues(const std::string& column_name,
     if (std::isfinite(x)) numbers.push_back(x);
   }
   // At least one number remains whenever the share holds, since n >= 1.
-  if (IsNinetyPercent(numbers.size(), n)) return InferNumberColumn(column_name, std::move(numbers));
+  if (IsNinetyPercent(numbers.size(), n))
+    return InferNumberColumn(column_name, std::move(numbers), n);
 
   std::vector<std::string> all_texts;
   all_texts.reserve(n);
   for (const TableCellValue& cell : present) all_texts.push_back(TextOf(cell));
-  return TextProfile(column_name, std::move(all_texts));
+  return TextProfile(column_name, std::move(all_texts),
+                     ByCellTypes("no cell type reaches 90% of " + std::to_string(n) + " cells"));
 }
 
 }  // namespace
@@ -216,7 +246,10 @@ ColumnProfile BuildColumnProfile(const std::string& column_name,
   if (present.empty()) {
     // An id header needs a present cell to be recognised; an empty column
     // still gets one sample text to imitate.
-    return ApplyHeaderHints(column_name, present, TextProfile(column_name, {"Sample"}));
+    return ApplyHeaderHints(
+        column_name, present,
+        TextProfile(column_name, {"Sample"},
+                    KindReason{KindReason::Basis::NoPresentCell, "empty column"}));
   }
   if (ColumnHeaderHints::IsIdColumn(column_name)) return BuildIdColumnProfile(column_name, present);
   return ApplyHeaderHints(column_name, present, InferFromValues(column_name, present));
@@ -241,6 +274,7 @@ ColumnProfile BuildIdColumnProfile(const std::string& column_name,
     m.integer_min = lo;
     m.integer_max = hi;
     m.next_sequential_value = next > 0 ? next : 1;
+    m.kind_reason = KindReason{KindReason::Basis::HeaderHint, "id header"};
   });
   return FinalizeProfile(column_name, profile);
 }

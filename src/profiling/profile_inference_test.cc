@@ -331,5 +331,107 @@ TEST(ExtractDatesTest, TakesHeldDatesInOrder) {
   EXPECT_THAT(ExtractDates(cells), ElementsAre(a, b));
 }
 
+// Each profile records why it got its kind, at the step that decided it, so
+// that a later step overriding the kind also replaces the reason.
+TEST_F(ProfileInferenceTest, RecordsTheReasonForTheKind) {
+  using Basis = KindReason::Basis;
+  const std::string kGuid = "123e4567-e89b-12d3-a456-426614174000";
+  struct Case {
+    const char* header;
+    std::vector<TableCellValue> cells;
+    ColumnDataKind kind;
+    Basis basis;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {kPlainHeader, {}, ColumnDataKind::Text, Basis::NoPresentCell, "empty column"},
+      {kPlainHeader, Concat(Repeat(9, Bool(true)), {Text("x")}), ColumnDataKind::Boolean,
+       Basis::CellTypes, "9 of 10 cells are booleans"},
+      {kPlainHeader,
+       {Text(kGuid), Text(kGuid)},
+       ColumnDataKind::Guid,
+       Basis::CellTypes,
+       "2 of 2 cells are texts, all GUIDs"},
+      {kPlainHeader,
+       {Text("a@b.com")},
+       ColumnDataKind::Email,
+       Basis::CellTypes,
+       "1 of 1 cells are texts, all e-mail addresses"},
+      {kPlainHeader, Cycling(4, 2), ColumnDataKind::Categorical, Basis::CellTypes,
+       "4 of 4 cells are texts, 2 distinct (2 to 10 make categories)"},
+      {kPlainHeader, Cycling(12, 11), ColumnDataKind::Text, Basis::CellTypes,
+       "12 of 12 cells are texts, 11 distinct (over 10 are free text)"},
+      {kPlainHeader, Repeat(3, Text("same")), ColumnDataKind::Text, Basis::CellTypes,
+       "3 of 3 cells are texts, one value throughout"},
+      {kPlainHeader,
+       {Date(2024, 1, 1), Date(2024, 2, 1)},
+       ColumnDataKind::DateTime,
+       Basis::CellTypes,
+       "2 of 2 cells are dates"},
+      {kPlainHeader,
+       {Int(3), Int(1), Int(2)},
+       ColumnDataKind::SequentialInteger,
+       Basis::CellTypes,
+       "3 of 3 cells are numbers, whole, distinct and gapless"},
+      {kPlainHeader,
+       {Int(1), Int(5)},
+       ColumnDataKind::Integer,
+       Basis::CellTypes,
+       "2 of 2 cells are numbers, whole"},
+      {kPlainHeader,
+       {Real(1.5), Int(2)},
+       ColumnDataKind::Decimal,
+       Basis::CellTypes,
+       "2 of 2 cells are numbers, not all whole"},
+      {kPlainHeader,
+       {Int(1), Text("a"), Date(2024, 1, 1)},
+       ColumnDataKind::Text,
+       Basis::CellTypes,
+       "no cell type reaches 90% of 3 cells"},
+      {"CustomerId", {Int(1)}, ColumnDataKind::SequentialInteger, Basis::HeaderHint, "id header"},
+      {"Name",
+       {Int(1), Int(2)},
+       ColumnDataKind::PersonName,
+       Basis::HeaderHint,
+       "person-name header"},
+      {"State", {Text("NY")}, ColumnDataKind::UsState, Basis::HeaderHint, "US-state header"},
+      {"created_at",
+       {Text("soon")},
+       ColumnDataKind::DateTime,
+       Basis::HeaderHint,
+       "date header, no date in the cells"},
+      {"Status",
+       {Text("a"), Text("b")},
+       ColumnDataKind::Categorical,
+       Basis::HeaderHint,
+       "status header"},
+      {"Mobile", {Int(5)}, ColumnDataKind::Phone, Basis::HeaderHint, "phone header"},
+      {kPlainHeader,
+       {Text("(555) 123-4567"), Text("(555) 765-4321")},
+       ColumnDataKind::Phone,
+       Basis::ValueShape,
+       "texts shaped like phone numbers"},
+      {kPlainHeader,
+       {Text("12 Oak Street"), Text("9 Elm Avenue")},
+       ColumnDataKind::Address,
+       Basis::ValueShape,
+       "texts shaped like street addresses"},
+      {"Amount", {Int(10), Int(20)}, ColumnDataKind::Currency, Basis::HeaderHint, "money header"},
+      // No number in the cells: the flat-range widening makes it money.
+      {"Price",
+       {Text("n/a"), Text("tbd")},
+       ColumnDataKind::Currency,
+       Basis::HeaderHint,
+       "money header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.header) + " / " + c.detail);
+    const ColumnProfile profile = BuildColumnProfile(c.header, c.cells);
+    EXPECT_EQ(profile.Kind(), c.kind);
+    EXPECT_EQ(profile.Reason().basis, c.basis);
+    EXPECT_EQ(profile.Reason().detail, c.detail);
+  }
+}
+
 }  // namespace
 }  // namespace tabloom

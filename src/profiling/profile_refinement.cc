@@ -73,6 +73,10 @@ double Round2(double v) {
   return std::nearbyint(v * 100.0) / 100.0;
 }
 
+KindReason ByHeader(std::string detail) {
+  return KindReason{KindReason::Basis::HeaderHint, std::move(detail)};
+}
+
 bool IsFlat(double min, double max) { return std::fabs(max - min) < kFlatNumberRange; }
 
 // v * factor, held at the largest finite double either way: a flat value
@@ -102,6 +106,7 @@ ColumnProfile ApplyStatusHeader(std::span<const TableCellValue> present_cells,
     m.kind = ColumnDataKind::Categorical;
     m.categories = ColumnProfile::MakeTextList(std::move(categories));
     m.category_weights = ColumnProfile::MakeWeightList(std::move(weights));
+    m.kind_reason = ByHeader("status header");
   });
 }
 
@@ -110,20 +115,21 @@ ColumnProfile ApplyStatusHeader(std::span<const TableCellValue> present_cells,
 ColumnProfile ApplyKindHeader(std::string_view column_name,
                               std::span<const TableCellValue> present_cells,
                               const ColumnProfile& profile) {
-  const auto with_kind = [&](ColumnDataKind kind) {
+  const auto with_kind = [&](ColumnDataKind kind, const char* reason) {
     return profile.With([&](Members& m) {
       m.kind = kind;
       m.display_format = NumberDisplayFormat::General;
+      m.kind_reason = ByHeader(reason);
     });
   };
   if (ColumnHeaderHints::IsPersonNameColumn(column_name)) {
-    return with_kind(ColumnDataKind::PersonName);
+    return with_kind(ColumnDataKind::PersonName, "person-name header");
   }
   if (ColumnHeaderHints::IsFirstNameColumn(column_name)) {
-    return with_kind(ColumnDataKind::FirstName);
+    return with_kind(ColumnDataKind::FirstName, "first-name header");
   }
   if (ColumnHeaderHints::IsLastNameColumn(column_name)) {
-    return with_kind(ColumnDataKind::LastName);
+    return with_kind(ColumnDataKind::LastName, "last-name header");
   }
   if (ColumnHeaderHints::IsUsStateColumn(column_name)) {
     TextList samples =
@@ -132,6 +138,7 @@ ColumnProfile ApplyKindHeader(std::string_view column_name,
       m.kind = ColumnDataKind::UsState;
       m.display_format = NumberDisplayFormat::General;
       m.text_samples = std::move(samples);
+      m.kind_reason = ByHeader("US-state header");
     });
   }
   if (ColumnHeaderHints::IsDateColumn(column_name)) {
@@ -151,6 +158,7 @@ ColumnProfile ApplyKindHeader(std::string_view column_name,
       m.display_format = NumberDisplayFormat::Date;
       m.date_min = min;
       m.date_max = max;
+      m.kind_reason = ByHeader(dates.empty() ? "date header, no date in the cells" : "date header");
     });
   }
   if (ColumnHeaderHints::IsStatusColumn(column_name)) {
@@ -178,18 +186,26 @@ ColumnProfile ApplyHeaderHints(std::string_view column_name,
   const bool text_like =
       current.Kind() == ColumnDataKind::Categorical || current.Kind() == ColumnDataKind::Text;
   std::optional<ColumnDataKind> shape_kind;
-  if (ColumnHeaderHints::IsPhoneColumn(column_name) ||
-      (text_like && ColumnValueHeuristics::LooksLikePhone(samples))) {
+  KindReason shape_reason;
+  if (ColumnHeaderHints::IsPhoneColumn(column_name)) {
     shape_kind = ColumnDataKind::Phone;
-  } else if (ColumnHeaderHints::IsAddressColumn(column_name) ||
-             (text_like && ColumnValueHeuristics::LooksLikeAddress(samples))) {
+    shape_reason = ByHeader("phone header");
+  } else if (text_like && ColumnValueHeuristics::LooksLikePhone(samples)) {
+    shape_kind = ColumnDataKind::Phone;
+    shape_reason = {KindReason::Basis::ValueShape, "texts shaped like phone numbers"};
+  } else if (ColumnHeaderHints::IsAddressColumn(column_name)) {
     shape_kind = ColumnDataKind::Address;
+    shape_reason = ByHeader("address header");
+  } else if (text_like && ColumnValueHeuristics::LooksLikeAddress(samples)) {
+    shape_kind = ColumnDataKind::Address;
+    shape_reason = {KindReason::Basis::ValueShape, "texts shaped like street addresses"};
   }
   if (shape_kind.has_value()) {
     TextList text_samples = SamplesOr(std::move(samples), current);
     current = current.With([&](Members& m) {
       m.kind = *shape_kind;
       m.text_samples = std::move(text_samples);
+      m.kind_reason = std::move(shape_reason);
     });
   }
 
@@ -202,6 +218,7 @@ ColumnProfile ApplyHeaderHints(std::string_view column_name,
         m.display_format = NumberDisplayFormat::Currency;
         m.decimal_min = *range.first;
         m.decimal_max = *range.second;
+        m.kind_reason = ByHeader("money header");
       });
     }
   }
@@ -253,6 +270,7 @@ ColumnProfile ExpandFlatNumericRanges(std::string_view column_name, const Column
     // A zero or negative amount gives no useful scale; 10 stands in for it.
     const double base = profile.DecimalMax() > 0 ? profile.DecimalMax() : 10.0;
     return profile.With([&](Members& m) {
+      if (m.kind != ColumnDataKind::Currency) m.kind_reason = ByHeader("money header");
       m.kind = ColumnDataKind::Currency;
       m.display_format = NumberDisplayFormat::Currency;
       m.decimal_min = Round2(base * 0.5);
