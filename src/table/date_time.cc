@@ -170,4 +170,31 @@ std::string DateTime::ToRoundTripString() const {
   return text;
 }
 
+std::string DateTime::ToIsoDateString() const {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", Year(), Month(), Day());
+  return text;
+}
+
+bool DateTime::TryParseIsoDate(std::string_view text, DateTime& out) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  const auto number = [&](std::size_t start, std::size_t length, int& value) {
+    value = 0;
+    for (std::size_t i = start; i < start + length; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      value = value * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) ||
+      !IsValidDate(year, month, day)) {
+    return false;
+  }
+  out = FromParts(year, month, day);
+  return true;
+}
+
 }  // namespace tabloom

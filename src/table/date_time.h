@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tabloom {
 
@@ -79,6 +80,14 @@ class DateTime {
   /// The round-trip text form, such as 2024-01-15T00:00:00.0000000, with the
   /// machine's UTC offset (+01:00) appended for a local value.
   std::string ToRoundTripString() const;
+
+  /// The date as yyyy-mm-dd, such as 2024-01-15; the time of day is dropped.
+  std::string ToIsoDateString() const;
+
+  /// Reads exactly yyyy-mm-dd (four, two and two ASCII digits naming a day of
+  /// the calendar) as midnight of that day, an `Unspecified` value. On
+  /// failure `out` is left unchanged. Never throws.
+  [[nodiscard]] static bool TryParseIsoDate(std::string_view text, DateTime& out);
 
   /// Comparisons look at the tick count only, never at the zone marker.
   friend bool operator==(DateTime a, DateTime b) { return a.ticks_ == b.ticks_; }

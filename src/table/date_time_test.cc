@@ -317,5 +317,31 @@ TEST(ClockTest, ScopedTodayFixesTodayAsALocalMidnight) {
   EXPECT_GE(Clock::Today(), real_today);
 }
 
+TEST(DateTimeTest, IsoDateText) {
+  struct Case {
+    const char* text;
+    int year, month, day;
+  };
+  const Case accepted[] = {
+      {"2024-02-29", 2024, 2, 29}, {"0001-01-01", 1, 1, 1}, {"9999-12-31", 9999, 12, 31}};
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(c.text);
+    DateTime date;
+    ASSERT_TRUE(DateTime::TryParseIsoDate(c.text, date));
+    EXPECT_EQ(date, DateTime::FromParts(c.year, c.month, c.day));
+    EXPECT_EQ(date.ToIsoDateString(), c.text);
+  }
+  // Only the one exact form, and only days of the calendar.
+  for (const char* text :
+       {"2023-02-29", "2024-13-01", "2024-00-10", "0000-01-01", "2024-1-05", "2024/01/05",
+        " 2024-01-05", "2024-01-05T00:00", "２０２４-01-05", "+024-01-05", ""}) {
+    SCOPED_TRACE(text);
+    DateTime date = DateTime::FromParts(2000, 1, 1);
+    EXPECT_FALSE(DateTime::TryParseIsoDate(text, date));
+    EXPECT_EQ(date, DateTime::FromParts(2000, 1, 1));
+  }
+  EXPECT_EQ(DateTime::FromParts(2024, 3, 5, 17, 30).ToIsoDateString(), "2024-03-05");
+}
+
 }  // namespace
 }  // namespace tabloom
