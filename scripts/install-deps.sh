@@ -16,6 +16,7 @@ build_packages=(
   libzip-dev     # ZIP container reading
   libexpat1-dev  # streaming XML parser for the reader
   libicu-dev     # Unicode general categories and white space
+  nlohmann-json3-dev  # reading and writing saved profiles (JSON)
   libgtest-dev libgmock-dev
   libbenchmark-dev
 )

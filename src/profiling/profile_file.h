@@ -1,0 +1,71 @@
+// Saved profiles: the learned profiles of one sheet as pretty-printed JSON
+// that a user can read and edit, and the strict loader that turns such a file
+// back into profiles for generation.
+//
+// Layout: an object with "sheet" (the sheet name) and "columns", an array
+// with one object per column, in header order. Each column object holds
+// "name", "kind" and "display_format" (enumerator names such as
+// "SequentialInteger" and "Currency") and the members its kind generates
+// from, and nothing else:
+//   Boolean            true_ratio (0 to 1)
+//   SequentialInteger  integer_min, integer_max, next_sequential_value
+//   Integer            integer_min, integer_max
+//   Decimal, Currency  decimal_min, decimal_max
+//   DateTime           date_min, date_max ("yyyy-mm-dd", or null: measured
+//                      from today)
+//   Email, UsState, Phone, Address
+//                      text_samples
+//   Categorical        categories, category_weights; text_samples optional
+//   Text               text_samples; categories optional
+//   Guid, PersonName, FirstName, LastName
+//                      nothing more
+// Optional members are written only when they hold something; they are what
+// generation falls back on when the main list is empty.
+#ifndef TABLOOM_PROFILING_PROFILE_FILE_H_
+#define TABLOOM_PROFILING_PROFILE_FILE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profiling/column_profile.h"
+
+namespace tabloom::ProfileFile {
+
+/// The largest profile file that is read.
+inline constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+struct SavedProfiles {
+  std::string sheet_name;
+  std::vector<ColumnProfile> profiles;
+};
+
+/// The JSON text of `profiles`, indented by two spaces, ending in a line end.
+/// Ranges are written lowest bound first (generation orders them the same
+/// way), and date bounds as their day.
+std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>& profiles);
+
+/// The profiles that `json_text` holds, each with the reason
+/// `KindReason::Basis::ProfileFile`. Throws `InvalidOperationError` whose
+/// message starts "Profile '<file_name>'" and names, where there is one, the
+/// column (position from 1 and name) and the member at fault: invalid JSON
+/// (with its line and column), a missing, unknown or repeated member, a value
+/// of the wrong type, an unknown kind or display format, a minimum above its
+/// maximum, a ratio outside 0 to 1, a negative weight, weights that do not
+/// pair with the categories, a repeated column name, an unusable sheet name,
+/// no columns or more than 16,384.
+SavedProfiles FromJson(std::string_view json_text, std::string_view file_name);
+
+/// Writes `ToJson` to `path`. Throws `InvalidOperationError` naming the path
+/// when the file cannot be written.
+void Save(const std::string& path, std::string_view sheet_name,
+          const std::vector<ColumnProfile>& profiles);
+
+/// Reads `path` (at most `kMaxFileBytes`) and returns `FromJson` of it, with
+/// `path` as the file name in messages. Throws `InvalidOperationError` when
+/// the file cannot be read, is too large, or `FromJson` refuses it.
+SavedProfiles Load(const std::string& path);
+
+}  // namespace tabloom::ProfileFile
+
+#endif  // TABLOOM_PROFILING_PROFILE_FILE_H_

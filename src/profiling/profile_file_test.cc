@@ -1,0 +1,337 @@
+#include "profiling/profile_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "table/errors.h"
+
+namespace tabloom {
+namespace {
+
+namespace fs = std::filesystem;
+using Members = ColumnProfile::Members;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+template <typename Change>
+ColumnProfile Make(std::string name, Change change) {
+  return ColumnProfile(std::move(name)).With(change);
+}
+
+// Every member that generation reads, compared by content (profile equality
+// compares lists by identity, which no reloaded profile can share).
+void ExpectSameContent(const ColumnProfile& a, const ColumnProfile& b) {
+  EXPECT_EQ(a.ColumnName(), b.ColumnName());
+  EXPECT_EQ(a.Kind(), b.Kind());
+  EXPECT_EQ(a.DisplayFormat(), b.DisplayFormat());
+  EXPECT_EQ(a.TrueRatio(), b.TrueRatio());
+  EXPECT_EQ(a.IntegerMin(), b.IntegerMin());
+  EXPECT_EQ(a.IntegerMax(), b.IntegerMax());
+  EXPECT_EQ(a.NextSequentialValue(), b.NextSequentialValue());
+  EXPECT_EQ(a.DecimalMin(), b.DecimalMin());
+  EXPECT_EQ(a.DecimalMax(), b.DecimalMax());
+  EXPECT_EQ(a.DateMin(), b.DateMin());
+  EXPECT_EQ(a.DateMax(), b.DateMax());
+  EXPECT_EQ(a.Categories(), b.Categories());
+  EXPECT_EQ(a.CategoryWeights(), b.CategoryWeights());
+  EXPECT_EQ(a.TextSamples(), b.TextSamples());
+}
+
+TextList Texts(std::vector<std::string> texts) { return ColumnProfile::MakeTextList(texts); }
+
+// One profile of every kind, with values that a lossy format would change:
+// the ends of the 64-bit range, doubles without a short decimal form, unset
+// dates, texts outside ASCII and the optional fallback lists.
+std::vector<ColumnProfile> EveryKind() {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const DateTime day = DateTime::FromParts(2023, 1, 5);
+  return {
+      Make("Flag",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Boolean;
+             m.true_ratio = 0.1 + 0.2;
+           }),
+      Make("Id",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::SequentialInteger;
+             m.integer_min = kMin;
+             m.integer_max = kMax;
+             m.next_sequential_value = 1;
+             m.display_format = NumberDisplayFormat::Integer;
+           }),
+      Make("Count",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Integer;
+             m.integer_min = -7;
+             m.integer_max = 107;
+             m.display_format = NumberDisplayFormat::Integer;
+           }),
+      Make("Ratio",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Decimal;
+             m.decimal_min = -1e-300;
+             m.decimal_max = std::numeric_limits<double>::max();
+           }),
+      Make("Amount",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Currency;
+             m.decimal_min = 15.75;
+             m.decimal_max = 2100;
+             m.display_format = NumberDisplayFormat::Currency;
+           }),
+      Make("Signed up",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::DateTime;
+             m.date_min = day;
+             m.date_max = day.AddDays(360);
+             m.display_format = NumberDisplayFormat::Date;
+           }),
+      Make("Later", [&](Members& m) { m.kind = ColumnDataKind::DateTime; }),
+      Make("Key", [&](Members& m) { m.kind = ColumnDataKind::Guid; }),
+      Make("Email",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Email;
+             m.text_samples = Texts({"ava.thompson@example.com"});
+           }),
+      Make("Status",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Categorical;
+             m.categories = Texts({"Active", "On Hold", "Zürich \"HQ\""});
+             m.category_weights = ColumnProfile::MakeWeightList({4, 0, 2147483647});
+           }),
+      Make("Lone",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Categorical;
+             m.text_samples = Texts({"fallback"});
+           }),
+      Make("Name", [&](Members& m) { m.kind = ColumnDataKind::PersonName; }),
+      Make("First", [&](Members& m) { m.kind = ColumnDataKind::FirstName; }),
+      Make("Last", [&](Members& m) { m.kind = ColumnDataKind::LastName; }),
+      Make("State",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::UsState;
+             m.text_samples = Texts({"NY"});
+           }),
+      Make("Phone",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Phone;
+             m.text_samples = Texts({"(555) 123-4567"});
+             m.display_format = NumberDisplayFormat::Date;
+           }),
+      Make("Street",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Address;
+             m.text_samples = Texts({"12 Oak Street"});
+           }),
+      Make("Notes",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Text;
+             m.text_samples = Texts({"line one\nline two", "\u65e5\u672c"});
+           }),
+      Make("Empty text",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Text;
+             m.categories = Texts({"x"});
+           }),
+  };
+}
+
+TEST(ProfileFileTest, EveryKindLoadsBackAsSaved) {
+  const std::vector<ColumnProfile> profiles = EveryKind();
+  const ProfileFile::SavedProfiles loaded =
+      ProfileFile::FromJson(ProfileFile::ToJson("Customers", profiles), "p.json");
+  EXPECT_EQ(loaded.sheet_name, "Customers");
+  ASSERT_EQ(loaded.profiles.size(), profiles.size());
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    SCOPED_TRACE(profiles[i].ColumnName());
+    ExpectSameContent(loaded.profiles[i], profiles[i]);
+    EXPECT_EQ(loaded.profiles[i].Reason().basis, KindReason::Basis::ProfileFile);
+  }
+}
+
+TEST(ProfileFileTest, WritesReadableJsonWithOnlyTheKindsMembers) {
+  const std::vector<ColumnProfile> profiles = {
+      Make("Status",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Categorical;
+             m.integer_max = 9;  // Not the kind's: left out.
+             m.categories = Texts({"Active", "Closed"});
+             m.category_weights = ColumnProfile::MakeWeightList({3, 1});
+           }),
+      // Reversed bounds are written lowest first; generation orders them so too.
+      Make("Ratio",
+           [&](Members& m) {
+             m.kind = ColumnDataKind::Decimal;
+             m.decimal_min = -2.25;
+             m.decimal_max = -6.75;
+           }),
+      Make("When", [&](Members& m) { m.kind = ColumnDataKind::DateTime; }),
+  };
+  EXPECT_EQ(ProfileFile::ToJson("S", profiles),
+            R"({
+  "sheet": "S",
+  "columns": [
+    {
+      "name": "Status",
+      "kind": "Categorical",
+      "display_format": "General",
+      "categories": [
+        "Active",
+        "Closed"
+      ],
+      "category_weights": [
+        3,
+        1
+      ]
+    },
+    {
+      "name": "Ratio",
+      "kind": "Decimal",
+      "display_format": "General",
+      "decimal_min": -6.75,
+      "decimal_max": -2.25
+    },
+    {
+      "name": "When",
+      "kind": "DateTime",
+      "display_format": "General",
+      "date_min": null,
+      "date_max": null
+    }
+  ]
+}
+)");
+}
+
+// A valid column to build broken files around.
+std::string File(const std::string& column, const std::string& sheet = R"("S")") {
+  return R"({"sheet": )" + sheet + R"(, "columns": [)" + column + "]}";
+}
+
+TEST(ProfileFileTest, RefusesBadFilesNamingColumnAndMember) {
+  struct Case {
+    std::string json;
+    std::string message;  ///< After "Profile 'p.json'".
+  };
+  const std::string kAmount =
+      R"({"name": "Amount", "kind": "Currency", "display_format": "Currency", )";
+  const Case cases[] = {
+      {"{\"sheet\": \"S\",\n \"columns\": [}",
+       ": not valid JSON: line 2, column 14: syntax error while parsing value - unexpected '}'; "
+       "expected '[', '{', or a literal"},
+      {"",
+       ": not valid JSON: line 1, column 1: syntax error while parsing value - unexpected end "
+       "of input; expected '[', '{', or a literal"},
+      {"[]", ": must hold one JSON object."},
+      {R"({"columns": []})", ", member 'sheet': missing."},
+      {R"({"sheet": "S"})", ", member 'columns': missing."},
+      {R"({"sheet": "S", "columns": [], "extra": 1})", ", member 'extra': unknown member."},
+      {File("", "7"), ", member 'sheet': must be a text."},
+      {File("", R"("a/b")"), ", member 'sheet': must not contain any of [ ] : * ? / \\."},
+      {File(""), ", member 'columns': holds no column."},
+      {File("1"), ", column 1: must be an object."},
+      {File(R"({"kind": "Guid", "display_format": "General"})"),
+       ", column 1, member 'name': missing."},
+      {File(R"({"name": "A", "display_format": "General"})"),
+       ", column 1 ('A'), member 'kind': missing."},
+      {File(R"({"name": "A", "kind": "Money", "display_format": "General"})"),
+       ", column 1 ('A'), member 'kind': unknown kind 'Money' (one of Boolean, "
+       "SequentialInteger, Integer, Decimal, Currency, DateTime, Guid, Email, Categorical, "
+       "PersonName, FirstName, LastName, UsState, Phone, Address, Text)."},
+      {File(R"({"name": "A", "kind": 8, "display_format": "General"})"),
+       ", column 1 ('A'), member 'kind': must be a text."},
+      {File(R"({"name": "A", "kind": "Guid", "display_format": "Percent"})"),
+       ", column 1 ('A'), member 'display_format': unknown display format 'Percent' (one of "
+       "General, Integer, Currency, Date)."},
+      {File(kAmount + R"("decimal_min": 5})"),
+       ", column 1 ('Amount'), member 'decimal_max': missing."},
+      {File(kAmount + R"("decimal_min": 5, "decimal_max": 9, "colour": 1})"),
+       ", column 1 ('Amount'), member 'colour': unknown member."},
+      {File(kAmount + R"("decimal_min": 5, "decimal_max": 9, "integer_min": 1})"),
+       ", column 1 ('Amount'), member 'integer_min': is not used by the kind Currency."},
+      {File(kAmount + R"("decimal_min": 50, "decimal_max": 9})"),
+       ", column 1 ('Amount'), member 'decimal_min': lies above decimal_max."},
+      {File(kAmount + R"("decimal_min": "5", "decimal_max": 9})"),
+       ", column 1 ('Amount'), member 'decimal_min': must be a number."},
+      {File(kAmount + R"("decimal_min": 1e400, "decimal_max": 9})"),
+       ": not valid JSON: number overflow parsing '1e400'"},
+      {File(kAmount + R"("decimal_min": 5, "decimal_max": 9, "decimal_max": 10})"),
+       ", member 'decimal_max': given twice."},
+      {File(
+           R"({"name": "N", "kind": "Integer", "display_format": "Integer", "integer_min": 1.5, "integer_max": 2})"),
+       ", column 1 ('N'), member 'integer_min': must be a whole number from "
+       "-9223372036854775808 to 9223372036854775807."},
+      {File(
+           R"({"name": "N", "kind": "Integer", "display_format": "Integer", "integer_min": 1, "integer_max": 9223372036854775808})"),
+       ", column 1 ('N'), member 'integer_max': must be a whole number from "
+       "-9223372036854775808 to 9223372036854775807."},
+      {File(
+           R"({"name": "N", "kind": "Integer", "display_format": "Integer", "integer_min": 3, "integer_max": 2})"),
+       ", column 1 ('N'), member 'integer_min': lies above integer_max."},
+      {File(R"({"name": "B", "kind": "Boolean", "display_format": "General", "true_ratio": 1.5})"),
+       ", column 1 ('B'), member 'true_ratio': must lie from 0 to 1."},
+      {File(
+           R"({"name": "D", "kind": "DateTime", "display_format": "Date", "date_min": "2024-02-30", "date_max": null})"),
+       ", column 1 ('D'), member 'date_min': must be a date written yyyy-mm-dd, or null."},
+      {File(
+           R"({"name": "D", "kind": "DateTime", "display_format": "Date", "date_min": "2024-03-01", "date_max": "2024-02-01"})"),
+       ", column 1 ('D'), member 'date_min': lies above date_max."},
+      {File(
+           R"({"name": "S", "kind": "Categorical", "display_format": "General", "categories": ["a", "b"], "category_weights": [1, -2]})"),
+       ", column 1 ('S'), member 'category_weights': weight 2 is negative."},
+      {File(
+           R"({"name": "S", "kind": "Categorical", "display_format": "General", "categories": ["a", "b"], "category_weights": [1]})"),
+       ", column 1 ('S'), member 'category_weights': holds 1 weights for 2 categories."},
+      {File(
+           R"({"name": "S", "kind": "Categorical", "display_format": "General", "categories": ["a", 2], "category_weights": [1, 1]})"),
+       ", column 1 ('S'), member 'categories': must be a list of texts."},
+      {File(
+           R"({"name": "S", "kind": "Categorical", "display_format": "General", "categories": ["a"], "category_weights": [2147483648]})"),
+       ", column 1 ('S'), member 'category_weights': must be a list of whole numbers from 0 to "
+       "2147483647."},
+      {File(
+           R"({"name": "K", "kind": "Guid", "display_format": "General"}, {"name": "K", "kind": "Guid", "display_format": "General"})"),
+       ", column 2 ('K'), member 'name': repeats the name of column 1."},
+      {std::string(40, '[') + std::string(40, ']'), ": nested deeper than 16 levels."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_THAT([&] { (void)ProfileFile::FromJson(c.json, "p.json"); },
+                ThrowsMessage<InvalidOperationError>(StrEq("Profile 'p.json'" + c.message)));
+  }
+}
+
+TEST(ProfileFileTest, SaveAndLoadThroughFiles) {
+  char pattern[] = "/tmp/tabloom-profile-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path directory = pattern;
+  const std::string path = (directory / "p.json").string();
+  const std::vector<ColumnProfile> profiles = EveryKind();
+  ProfileFile::Save(path, "Sheet", profiles);
+  EXPECT_EQ(ProfileFile::Load(path).profiles.size(), profiles.size());
+
+  const std::string missing = (directory / "missing.json").string();
+  EXPECT_THAT(
+      [&] { (void)ProfileFile::Load(missing); },
+      ThrowsMessage<InvalidOperationError>(StrEq("Profile file not found: '" + missing + "'.")));
+  // A folder is not a profile file, and cannot be written as one.
+  EXPECT_THAT([&] { (void)ProfileFile::Load(directory.string()); },
+              ThrowsMessage<InvalidOperationError>(
+                  StrEq("Profile file not found: '" + directory.string() + "'.")));
+  EXPECT_THAT([&] { ProfileFile::Save(directory.string(), "S", profiles); },
+              ThrowsMessage<InvalidOperationError>(
+                  StrEq("Could not write the profile file '" + directory.string() + "'.")));
+  fs::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace tabloom
