@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <thread>
@@ -18,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kDefaultOutputFileName = "synthesized_data.xlsx";
+constexpr std::string_view kTooManyRows =
+    "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header).";
 
 bool HasXlsxExtension(std::string_view path) { return EndsWithIgnoreAsciiCase(path, ".xlsx"); }
 
@@ -69,13 +72,22 @@ std::string NoValueWarning(const std::string& option) {
   return "'" + option + "' has no value; the option was ignored.";
 }
 
-// Walks the options after the input path, noting a warning for each
-// ignored argument or value; returns an error message when the run must
-// stop.
-std::optional<std::string> ParseOptions(const std::vector<std::string>& args, RunSettings& settings,
-                                        std::vector<std::string>& warnings) {
+bool IsOptionName(std::string_view arg) {
+  static constexpr std::string_view kNames[] = {
+      "-r",        "--rows",       "-o",        "--output",          "--sheet",
+      "--seed",    "--name-style", "--explain", "--realistic-names", "--save-profile",
+      "--profile", "--today",      "--threads"};
+  return std::find(std::begin(kNames), std::end(kNames), arg) != std::end(kNames);
+}
+
+// Walks the options from `args[first]` on, noting a warning for each ignored
+// argument or value; returns an error message when the run must stop. The
+// profile and date options refuse a missing or bad value outright: a run
+// that ignored them would quietly learn or date something else.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args, std::size_t first,
+                                        RunSettings& settings, std::vector<std::string>& warnings) {
   std::optional<RefusedValue> refused;
-  std::size_t i = 1;
+  std::size_t i = first;
   while (i < args.size()) {
     const std::size_t index = i;
     // The argument after an option whose value was refused: when it is no
@@ -137,6 +149,19 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ru
       ++i;
     } else if (option == "--realistic-names") {
       settings.name_style = NameStyle::Realistic;
+    } else if (option == "--explain") {
+      settings.explain = true;
+    } else if (option == "--save-profile" || option == "--profile") {
+      if (!has_value || args[i].empty()) return option + " needs a file path.";
+      (option == "--profile" ? settings.profile_path : settings.save_profile_path) = args[i];
+      ++i;
+    } else if (option == "--today") {
+      DateTime today;
+      if (!has_value || !DateTime::TryParseIsoDate(args[i], today)) {
+        return "--today must be a date written yyyy-mm-dd.";
+      }
+      settings.today = today;
+      ++i;
     } else {
       known = false;
     }
@@ -202,8 +227,33 @@ std::int32_t AvailableCores() {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   if (args.empty() || args[0] == "-h" || args[0] == "--help") return result;
+  if (args[0] == "--version") {
+    result.action = CommandLineAction::ShowVersion;
+    return result;
+  }
 
   RunSettings& settings = result.settings;
+  // Without an input workbook the arguments start with an option. Only a
+  // `--profile` among them makes that a run; otherwise the first argument is
+  // the input path, as it always was.
+  if (IsOptionName(args[0]) && std::find(args.begin(), args.end(), "--profile") != args.end()) {
+    if (auto error = ParseOptions(args, 0, settings, result.warnings)) {
+      return Failure(std::move(*error), std::move(result.warnings));
+    }
+    if (settings.profile_path) {
+      // `--output` always gives a non-empty path (at least ".xlsx").
+      if (settings.output_path.empty()) {
+        settings.output_path = DefaultOutputPath(*settings.profile_path);
+      }
+      if (settings.row_count > kMaxRowCount) {
+        return Failure(std::string(kTooManyRows), std::move(result.warnings));
+      }
+      result.action = CommandLineAction::Run;
+      return result;
+    }
+    settings = RunSettings();
+    result.warnings.clear();
+  }
   settings.input_path = args[0];
   if (!IsExistingFile(settings.input_path)) {
     return Failure("Input file not found: '" + settings.input_path + "'");
@@ -212,15 +262,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Failure("Input must be an .xlsx workbook.");
   }
   settings.output_path = DefaultOutputPath(settings.input_path);
-  if (auto error = ParseOptions(args, settings, result.warnings)) {
+  if (auto error = ParseOptions(args, 1, settings, result.warnings)) {
     return Failure(std::move(*error), std::move(result.warnings));
+  }
+  if (settings.profile_path) {
+    return Failure("--profile takes the place of the input workbook: give one or the other.",
+                   std::move(result.warnings));
   }
   // A larger count would make a file that spreadsheet programs cannot open
   // in full; refuse it before anything is read or written.
   if (settings.row_count > kMaxRowCount) {
-    return Failure(
-        "--rows must be at most 1048575 (a worksheet holds 1048576 rows including the header).",
-        std::move(result.warnings));
+    return Failure(std::string(kTooManyRows), std::move(result.warnings));
   }
   // The sample would be lost: the output replaces the file it names.
   if (IsSameFile(settings.input_path, settings.output_path)) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "synthesis/name_style.h"
+#include "table/date_time.h"
 
 namespace tabloom {
 
@@ -19,7 +20,7 @@ namespace tabloom {
 inline constexpr std::int32_t kMaxRowCount = 1'048'575;
 
 struct RunSettings {
-  std::string input_path;   ///< Exactly as typed.
+  std::string input_path;   ///< Exactly as typed; empty when `profile_path` is set.
   std::string output_path;  ///< As chosen: a relative --output stays relative.
   std::int32_t row_count = 25;
   std::optional<std::string> sheet_name;
@@ -28,10 +29,19 @@ struct RunSettings {
   /// Threads that make and write the rows; absent: the cores the process
   /// may run on.
   std::optional<std::int32_t> threads;
+  /// Print what was learned and why instead of writing a workbook.
+  bool explain = false;
+  /// Where to save the learned profiles as JSON.
+  std::optional<std::string> save_profile_path;
+  /// Generate from these saved profiles instead of learning from a workbook.
+  std::optional<std::string> profile_path;
+  /// The date that ranges measured from today use instead of the clock's.
+  std::optional<DateTime> today;
 };
 
 enum class CommandLineAction {
-  ShowUsage,  ///< No arguments, or "-h" / "--help" first.
+  ShowUsage,    ///< No arguments, or "-h" / "--help" first.
+  ShowVersion,  ///< "--version" first.
   Run,
   Fail,  ///< `error` says why; the run ends with exit code 1.
 };
@@ -68,6 +78,9 @@ std::int32_t AvailableCores();
 /// itself (compared as files, when the output exists). Unknown arguments and
 /// unusable values are ignored with a warning. The default output path is
 /// "synthesized_data.xlsx" in the input's absolute directory.
+/// With `--profile` there is no input workbook: the arguments then start
+/// with an option, every argument is an option, and the default output lies
+/// beside the profile file. A `--profile` after an input workbook is refused.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace tabloom

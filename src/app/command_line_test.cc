@@ -307,6 +307,87 @@ TEST_F(CommandLineTest, OutputPath) {
   EXPECT_EQ(Parse({"./sample.xlsx"}).settings.output_path, beside_input);
 }
 
+TEST_F(CommandLineTest, VersionOnlyFirst) {
+  EXPECT_EQ(Parse({"--version"}).action, CommandLineAction::ShowVersion);
+  EXPECT_EQ(Parse({"--version", "sample.xlsx"}).action, CommandLineAction::ShowVersion);
+  EXPECT_EQ(Parse({"sample.xlsx", "--version"}).action, CommandLineAction::Run);
+}
+
+TEST_F(CommandLineTest, ExplainSaveProfileAndToday) {
+  const CommandLine plain = Parse({"sample.xlsx"});
+  EXPECT_FALSE(plain.settings.explain);
+  EXPECT_EQ(plain.settings.save_profile_path, std::nullopt);
+  EXPECT_EQ(plain.settings.today, std::nullopt);
+
+  const CommandLine result = Parse({"sample.xlsx", "--explain", "--save-profile", "--p.json",
+                                    "--today", "2024-02-29", "--today", "2025-01-31"});
+  ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+  EXPECT_TRUE(result.settings.explain);
+  // The value is taken whatever it looks like, as for --output.
+  EXPECT_EQ(result.settings.save_profile_path, "--p.json");
+  EXPECT_EQ(result.settings.today, DateTime::FromParts(2025, 1, 31));
+}
+
+TEST_F(CommandLineTest, GeneratingFromAProfileNeedsNoWorkbook) {
+  std::ofstream("p.json") << "{}";
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;  ///< Relative to the current directory.
+    std::int32_t rows;
+  };
+  const Case cases[] = {
+      {{"--profile", "p.json"}, "synthesized_data.xlsx", 25},
+      {{"--rows", "7", "--profile", "p.json", "-o", "x"}, "x.xlsx", 7},
+      {{"-o", "x", "--profile", "p.json"}, "x.xlsx", 25},
+      // A later --profile wins, as other options do.
+      {{"--profile", "a.json", "--profile", "p.json", "--explain"}, "synthesized_data.xlsx", 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine result = Parse(c.args);
+    ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+    EXPECT_EQ(result.settings.profile_path, "p.json");
+    EXPECT_EQ(result.settings.input_path, "");
+    EXPECT_EQ(result.settings.row_count, c.rows);
+    EXPECT_EQ(fs::path(result.settings.output_path),
+              c.output == "x.xlsx" ? fs::path("x.xlsx") : fs::current_path() / c.output);
+  }
+  // The default output lies beside the profile file.
+  fs::create_directory("in");
+  EXPECT_EQ(Parse({"--profile", "in/p.json"}).settings.output_path,
+            (fs::current_path() / "in" / "synthesized_data.xlsx").string());
+}
+
+TEST_F(CommandLineTest, NewOptionsRefuseMissingOrBadValues) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"sample.xlsx", "--today", "2023-02-29"}, "--today must be a date written yyyy-mm-dd."},
+      {{"sample.xlsx", "--today", "31.01.2025"}, "--today must be a date written yyyy-mm-dd."},
+      {{"sample.xlsx", "--today"}, "--today must be a date written yyyy-mm-dd."},
+      {{"sample.xlsx", "--save-profile"}, "--save-profile needs a file path."},
+      {{"sample.xlsx", "--save-profile", ""}, "--save-profile needs a file path."},
+      {{"--profile"}, "--profile needs a file path."},
+      {{"--rows", "5", "--profile"}, "--profile needs a file path."},
+      {{"sample.xlsx", "--profile", "p.json"},
+       "--profile takes the place of the input workbook: give one or the other."},
+      // The input checks still come first.
+      {{"missing.xlsx", "--profile", "p.json"}, "Input file not found: 'missing.xlsx'"},
+      // Without a --profile option, a leading option is taken as the input
+      // path, as before; so is a "--profile" consumed as another option's value.
+      {{"--rows", "5"}, "Input file not found: '--rows'"},
+      {{"--sheet", "--profile"}, "Input file not found: '--sheet'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine result = Parse(c.args);
+    EXPECT_EQ(result.action, CommandLineAction::Fail);
+    EXPECT_EQ(result.error, c.error);
+  }
+}
+
 TEST_F(CommandLineTest, DefaultOutputJoinsWithTheFileSystemsSeparator) {
   // A backslash is an ordinary file-name character here: a directory whose
   // name ends in one still gets a '/' before the file name.

@@ -17,6 +17,7 @@ std::string_view ColorCode(ConsoleColor color) {
 }
 
 constexpr std::string_view kReset = "\x1b[0m";
+constexpr std::string_view kEraseToEnd = "\x1b[K";
 
 void WriteColored(std::ostream& stream, bool is_terminal, std::string_view line,
                   ConsoleColor color) {
@@ -35,18 +36,35 @@ StreamConsole::StreamConsole(std::ostream& out, bool out_is_terminal, std::ostre
     : out_(out), out_is_terminal_(out_is_terminal), err_(err), err_is_terminal_(err_is_terminal) {}
 
 void StreamConsole::WriteLine(std::string_view line, ConsoleColor color) {
+  ClearProgress();
   WriteColored(out_, out_is_terminal_, line, color);
 }
 
 void StreamConsole::WriteErrorLine(std::string_view line) {
+  ClearProgress();
   // Keep the order of lines when both streams go to the same place.
   out_.flush();
   WriteColored(err_, err_is_terminal_, line, ConsoleColor::Red);
 }
 
 void StreamConsole::WriteWarningLine(std::string_view line) {
+  ClearProgress();
   out_.flush();
   WriteColored(err_, err_is_terminal_, line, ConsoleColor::Yellow);
+}
+
+void StreamConsole::ShowProgress(std::string_view line) {
+  if (!err_is_terminal_) return;
+  err_ << '\r' << line << kEraseToEnd;
+  err_.flush();
+  progress_shown_ = true;
+}
+
+void StreamConsole::ClearProgress() {
+  if (!progress_shown_) return;
+  err_ << '\r' << kEraseToEnd;
+  err_.flush();
+  progress_shown_ = false;
 }
 
 }  // namespace tabloom

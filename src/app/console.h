@@ -25,6 +25,14 @@ class Console {
   virtual void WriteErrorLine(std::string_view line) = 0;
   /// Writes `line` and a line end to standard error in yellow.
   virtual void WriteWarningLine(std::string_view line) = 0;
+  /// Shows `line` as the one progress line on standard error, in place of
+  /// the one before. Only a terminal shows it, so that no piped or captured
+  /// output ever holds progress.
+  virtual void ShowProgress(std::string_view line) { (void)line; }
+  /// Erases the progress line, if one is shown.
+  virtual void ClearProgress() {}
+  /// True when `ShowProgress` shows anything.
+  virtual bool ShowsProgress() const { return false; }
 };
 
 /// A console over two streams. Each coloured line is written as: set the
@@ -37,12 +45,17 @@ class StreamConsole : public Console {
   void WriteLine(std::string_view line, ConsoleColor color = ConsoleColor::Default) override;
   void WriteErrorLine(std::string_view line) override;
   void WriteWarningLine(std::string_view line) override;
+  /// On a terminal: a carriage return, the line and an erase to its end.
+  void ShowProgress(std::string_view line) override;
+  void ClearProgress() override;
+  bool ShowsProgress() const override { return err_is_terminal_; }
 
  private:
   std::ostream& out_;
   bool out_is_terminal_;
   std::ostream& err_;
   bool err_is_terminal_;
+  bool progress_shown_ = false;
 };
 
 }  // namespace tabloom

@@ -7,8 +7,12 @@
 
 #include "app/command_line.h"
 #include "app/name_style_parser.h"
+#include "app/profile_explanation.h"
+#include "app/write_progress.h"
+#include "profiling/profile_file.h"
 #include "profiling/profile_inference.h"
 #include "synthesis/synthetic_row_generator.h"
+#include "table/clock.h"
 #include "table/errors.h"
 #include "xlsx/excel_workbook_reader.h"
 #include "xlsx/excel_workbook_writer.h"
@@ -32,10 +36,37 @@ void CreateOutputDirectory(const std::string& output_path) {
   }
 }
 
-void RunPipeline(const RunSettings& settings, Console& console) {
+// True when `a` and `b` name one file, existing or not.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
+}
+
+// What generation works from: learned from the sample workbook, or loaded
+// from a saved profile.
+struct Learned {
+  std::string sheet_name;
+  std::vector<std::string> headers;
+  std::vector<ColumnProfile> profiles;
+};
+
+Learned LoadProfile(const std::string& path, Console& console) {
+  console.WriteLine("Reading profile from '" + std::string(FileNameOf(path)) + "'...");
+  ProfileFile::SavedProfiles saved = ProfileFile::Load(path);
+  console.WriteLine("  Sheet: " + saved.sheet_name +
+                    ", columns: " + std::to_string(saved.profiles.size()));
+  Learned learned{std::move(saved.sheet_name), {}, std::move(saved.profiles)};
+  for (const ColumnProfile& profile : learned.profiles) {
+    learned.headers.push_back(profile.ColumnName());
+  }
+  return learned;
+}
+
+Learned LearnFromSamples(const RunSettings& settings, Console& console) {
   console.WriteLine("Reading sample data from '" + std::string(FileNameOf(settings.input_path)) +
                     "'...");
-  const ExcelTableData table = ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name);
+  ExcelTableData table = ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name);
   console.WriteLine("  Sheet: " + table.sheet_name +
                     ", columns: " + std::to_string(table.headers.size()) +
                     ", sample rows: " + std::to_string(table.rows.size()));
@@ -44,23 +75,50 @@ void RunPipeline(const RunSettings& settings, Console& console) {
         "  Note: Few sample rows detected \u2014 expanding ranges so output still varies (add "
         "more samples for tighter realism).");
   }
-
   std::vector<ColumnProfile> profiles = BuildProfiles(table);
+  return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles)};
+}
+
+void RunPipeline(const RunSettings& settings, Console& console) {
+  std::optional<Clock::ScopedToday> today;
+  if (settings.today) today.emplace(*settings.today);
+
+  const Learned learned = settings.profile_path ? LoadProfile(*settings.profile_path, console)
+                                                : LearnFromSamples(settings, console);
+  if (settings.save_profile_path) {
+    const std::string& path = *settings.save_profile_path;
+    if (!settings.input_path.empty() && SameFile(path, settings.input_path)) {
+      throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
+                                  "'.");
+    }
+    ProfileFile::Save(path, learned.sheet_name, learned.profiles);
+    console.WriteLine("  Saved profile to '" + path + "'.");
+  }
+  if (settings.explain) {
+    for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
+    return;
+  }
   console.WriteLine("  Name style: " +
                     std::string(NameStyleParser::StyleName(settings.name_style)));
 
-  const SyntheticRowGenerator generator(profiles, settings.seed, settings.name_style,
+  const SyntheticRowGenerator generator(learned.profiles, settings.seed, settings.name_style,
                                         settings.row_count);
 
   std::vector<ExcelWorkbookWriter::OutputColumn> columns;
-  columns.reserve(profiles.size());
-  for (std::size_t i = 0; i < profiles.size(); ++i) {
-    columns.push_back({table.headers[i], profiles[i].DisplayFormat()});
+  columns.reserve(learned.profiles.size());
+  for (std::size_t i = 0; i < learned.profiles.size(); ++i) {
+    columns.push_back({learned.headers[i], learned.profiles[i].DisplayFormat()});
   }
   CreateOutputDirectory(settings.output_path);
   ExcelWorkbookWriter::WriteOptions options;
   options.threads = settings.threads.value_or(AvailableCores());
-  ExcelWorkbookWriter::Write(settings.output_path, table.sheet_name, columns, generator, options);
+  std::optional<WriteProgress> progress;
+  if (settings.row_count > kProgressRowThreshold && console.ShowsProgress()) {
+    progress.emplace(settings.row_count, console);
+    options.on_rows_written = [&](std::int64_t rows) { progress->Update(rows); };
+  }
+  ExcelWorkbookWriter::Write(settings.output_path, learned.sheet_name, columns, generator, options);
+  console.ClearProgress();
   console.WriteLine("Wrote " + std::to_string(settings.row_count) + " synthesized rows to '" +
                         settings.output_path + "'.",
                     ConsoleColor::Green);
@@ -68,10 +126,13 @@ void RunPipeline(const RunSettings& settings, Console& console) {
 
 }  // namespace
 
+std::string VersionLine() { return std::string("tabloom ") + TABLOOM_VERSION; }
+
 void PrintUsage(Console& console) {
   console.WriteLine(
       "Usage:\n"
       "  Tabloom <input.xlsx> [options]\n"
+      "  Tabloom --profile <file.json> [options]\n"
       "\n"
       "Reads sample rows from an Excel workbook, learns column\n"
       "patterns locally, and writes a new .xlsx file. No network access required.\n"
@@ -81,10 +142,15 @@ void PrintUsage(Console& console) {
       "  -o, --output <path>    Output .xlsx path (default: synthesized_data.xlsx)\n"
       "  --sheet <name>         Worksheet to read (default: first sheet)\n"
       "  --seed <n>             Random seed for reproducible output\n"
+      "  --today <yyyy-mm-dd>   Date to use as today for date ranges\n"
       "  --name-style <mode>    Name generation: mock (default) or realistic\n"
       "  --realistic-names      Shortcut for --name-style realistic\n"
       "  --threads <n>          Threads that make and write rows (default: available cores)\n"
+      "  --explain              Show what each column learned and why; write no workbook\n"
+      "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
+      "  --profile <file>       Generate from saved profiles instead of a workbook\n"
       "  -h, --help             Show this help\n"
+      "  --version              Show the version\n"
       "\n"
       "Column hints (by header name):\n"
       "  Id / CustomerId     Integer IDs (sequential when unique)\n"
@@ -100,13 +166,19 @@ void PrintUsage(Console& console) {
 }
 
 int Main(const std::vector<std::string>& args, Console& console) {
-  console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   const CommandLine command_line = ParseCommandLine(args);
+  // The version line stands alone, so that scripts can read it.
+  if (command_line.action == CommandLineAction::ShowVersion) {
+    console.WriteLine(VersionLine());
+    return 0;
+  }
+  console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   for (const std::string& warning : command_line.warnings) {
     console.WriteWarningLine("Warning: " + warning);
   }
   switch (command_line.action) {
     case CommandLineAction::ShowUsage: PrintUsage(console); return 0;
+    case CommandLineAction::ShowVersion: return 0;
     case CommandLineAction::Fail: console.WriteErrorLine("Error: " + command_line.error); return 1;
     case CommandLineAction::Run: break;
   }

@@ -14,6 +14,9 @@ namespace tabloom::Program {
 /// exit code: 0 after a successful run or the usage text, 1 after any error.
 int Main(const std::vector<std::string>& args, Console& console);
 
+/// "tabloom " and the version number.
+std::string VersionLine();
+
 /// Writes the usage text as one write in the default colour.
 void PrintUsage(Console& console);
 

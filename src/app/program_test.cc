@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "profiling/column_profile.h"
@@ -73,6 +76,7 @@ const char kBanner[] = "=== Offline Tabloom ===\n";
 const char kUsage[] =
     "Usage:\n"
     "  Tabloom <input.xlsx> [options]\n"
+    "  Tabloom --profile <file.json> [options]\n"
     "\n"
     "Reads sample rows from an Excel workbook, learns column\n"
     "patterns locally, and writes a new .xlsx file. No network access required.\n"
@@ -82,10 +86,15 @@ const char kUsage[] =
     "  -o, --output <path>    Output .xlsx path (default: synthesized_data.xlsx)\n"
     "  --sheet <name>         Worksheet to read (default: first sheet)\n"
     "  --seed <n>             Random seed for reproducible output\n"
+    "  --today <yyyy-mm-dd>   Date to use as today for date ranges\n"
     "  --name-style <mode>    Name generation: mock (default) or realistic\n"
     "  --realistic-names      Shortcut for --name-style realistic\n"
     "  --threads <n>          Threads that make and write rows (default: available cores)\n"
+    "  --explain              Show what each column learned and why; write no workbook\n"
+    "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
+    "  --profile <file>       Generate from saved profiles instead of a workbook\n"
     "  -h, --help             Show this help\n"
+    "  --version              Show the version\n"
     "\n"
     "Column hints (by header name):\n"
     "  Id / CustomerId     Integer IDs (sequential when unique)\n"
@@ -144,6 +153,13 @@ TEST_F(ProgramTest, ReadmeShowsTheHelpText) {
   ASSERT_EQ(result.exit_code, 0);
   ASSERT_THAT(result.out, testing::StartsWith(kBanner));
   EXPECT_EQ(ReadmeUsageBlock(), result.out.substr(std::string(kBanner).size()));
+}
+
+TEST_F(ProgramTest, VersionIsOneLineWithoutTheBanner) {
+  const RunResult result = Run({"--version"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_THAT(result.out, testing::MatchesRegex("tabloom [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(ProgramTest, EarlyErrorsGoToStandardErrorWithExitCodeOne) {
@@ -500,6 +516,199 @@ TEST_F(EndToEndTest, OutputOverTheInputIsRefusedAndTheSampleKept) {
     EXPECT_EQ(ReadFile(directory_ / "customers.xlsx"), sample);
     EXPECT_TRUE(fs::is_symlink(directory_ / "link.xlsx"));
   }
+}
+
+TEST_F(EndToEndTest, ExplainNamesEachColumnsReasonAndWritesNoWorkbook) {
+  const RunResult result = Run({"customers.xlsx", "--explain"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            std::string(kBanner) +
+                "Reading sample data from 'customers.xlsx'...\n"
+                "  Sheet: Customers, columns: 7, sample rows: 12\n"
+                "  #  Column      Kind               Format    Why                              "
+                "               Learned\n"
+                "  1  CustomerId  SequentialInteger  Integer   id header                        "
+                "               continues from 13\n"
+                "  2  Name        PersonName         General   person-name header               "
+                "               names in the chosen name style\n"
+                "  3  Email       Email              General   12 of 12 cells are texts, all "
+                "e-mail addresses  ava.thompson<number>@example.com\n"
+                "  4  State       UsState            General   US-state header                  "
+                "               12 samples\n"
+                "  5  Amount      Currency           Currency  money header                     "
+                "               15.75 to 2100\n"
+                "  6  SignupDate  DateTime           Date      date header                      "
+                "               2023-01-14 to 2023-12-05\n"
+                "  7  Status      Categorical        General   status header                    "
+                "               Active 1, Pending 1, Inactive 1, Closed 1, On Hold 1\n");
+  EXPECT_FALSE(fs::exists(directory_ / "synthesized_data.xlsx"));
+}
+
+// Replaces the one occurrence of `from` in `text`.
+std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The values of one column of an output workbook, as texts or numbers.
+std::vector<TableCellValue> ColumnOf(const ExcelTableData& table, const std::string& header) {
+  const auto it = std::find(table.headers.begin(), table.headers.end(), header);
+  std::vector<TableCellValue> cells;
+  if (it == table.headers.end()) return cells;
+  const auto column = static_cast<std::size_t>(it - table.headers.begin());
+  for (const TableRow& row : table.rows) cells.push_back(row[column]);
+  return cells;
+}
+
+TEST_F(EndToEndTest, LearnEditAndGenerateFromTheSavedProfile) {
+  const RunResult saved = Run({"customers.xlsx", "-r", "3", "--save-profile", "p.json"});
+  ASSERT_EQ(saved.exit_code, 0) << saved.err;
+  EXPECT_THAT(saved.out, HasSubstr("  Sheet: Customers, columns: 7, sample rows: 12\n"
+                                   "  Saved profile to 'p.json'.\n"
+                                   "  Name style: mock\n"
+                                   "Wrote 3 synthesized rows to"));
+  // A user narrows the money range, drops every status but Pending and adds
+  // a status of their own.
+  std::string profile = ReadFile(directory_ / "p.json");
+  profile = ReplaceOnce(profile, "\"decimal_min\": 15.75", "\"decimal_min\": 500");
+  profile = ReplaceOnce(profile, "\"decimal_max\": 2100.0", "\"decimal_max\": 600");
+  profile = ReplaceOnce(profile, "\"On Hold\"\n", "\"On Hold\",\n \"Archived\"\n");
+  const std::size_t weights = profile.find("\"category_weights\": [");
+  ASSERT_NE(weights, std::string::npos);
+  profile.replace(weights, profile.find(']', weights) + 1 - weights,
+                  "\"category_weights\": [0, 3, 0, 0, 0, 1]");
+  std::ofstream(directory_ / "edited.json") << profile;
+
+  const RunResult result = Run({"--profile", "edited.json", "--rows", "400", "-o", "out"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(kBanner) +
+                            "Reading profile from 'edited.json'...\n"
+                            "  Sheet: Customers, columns: 7\n"
+                            "  Name style: mock\n"
+                            "Wrote 400 synthesized rows to 'out.xlsx'.\n");
+  const ExcelTableData output =
+      ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), std::nullopt);
+  EXPECT_EQ(output.sheet_name, "Customers");
+  EXPECT_EQ(output.headers, (std::vector<std::string>{"CustomerId", "Name", "Email", "State",
+                                                      "Amount", "SignupDate", "Status"}));
+  ASSERT_EQ(output.rows.size(), 400u);
+  std::map<std::string, int> statuses;
+  for (const TableCellValue& cell : ColumnOf(output, "Status")) ++statuses[*cell.IfText()];
+  EXPECT_EQ(statuses.size(), 2u);
+  EXPECT_GT(statuses["Pending"], statuses["Archived"]);
+  EXPECT_GT(statuses["Archived"], 0);
+  for (const TableCellValue& cell : ColumnOf(output, "Amount")) {
+    EXPECT_GE(AsNumber(cell), 500.0);
+    EXPECT_LT(AsNumber(cell), 600.0);
+  }
+  EXPECT_EQ(*ColumnOf(output, "CustomerId").front().IfInteger(), 13);
+}
+
+TEST_F(EndToEndTest, BadProfilesAreOneErrorLineNamingColumnAndMember) {
+  ASSERT_EQ(Run({"customers.xlsx", "--explain", "--save-profile", "p.json"}).exit_code, 0);
+  const std::string good = ReadFile(directory_ / "p.json");
+  struct Case {
+    std::string json;
+    std::string err;
+  };
+  const std::string amount = "Error: Profile 'bad.json', column 5 ('Amount'), member ";
+  const Case cases[] = {
+      {ReplaceOnce(good, "\"kind\": \"Currency\"", "\"kind\": \"Money\""),
+       amount +
+           "'kind': unknown kind 'Money' (one of Boolean, SequentialInteger, Integer, Decimal, "
+           "Currency, DateTime, Guid, Email, Categorical, PersonName, FirstName, LastName, "
+           "UsState, Phone, Address, Text).\n"},
+      {ReplaceOnce(good, "\"decimal_min\": 15.75", "\"decimal_min\": 9999"),
+       amount + "'decimal_min': lies above decimal_max.\n"},
+      {ReplaceOnce(good, "\"decimal_max\": 2100.0", "\"decimal_max\": \"lots\""),
+       amount + "'decimal_max': must be a number.\n"},
+      {ReplaceOnce(good, "\"decimal_max\": 2100.0", "\"decimal_max\": 2100.0, \"step\": 5"),
+       amount + "'step': unknown member.\n"},
+      {ReplaceOnce(good, "\"integer_min\": 1,", ""),
+       "Error: Profile 'bad.json', column 1 ('CustomerId'), member 'integer_min': missing.\n"},
+      {ReplaceOnce(good, "\"category_weights\": [\n        1,", "\"category_weights\": [\n -1,"),
+       "Error: Profile 'bad.json', column 7 ('Status'), member 'category_weights': weight 1 is "
+       "negative.\n"},
+      {ReplaceOnce(good, "\"sheet\": \"Customers\",", "\"sheet\": \"Customers\""),
+       "Error: Profile 'bad.json': not valid JSON: line 3, column 11: syntax error while parsing "
+       "object - unexpected string literal; expected '}'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::ofstream(directory_ / "bad.json", std::ios::trunc) << c.json;
+    const RunResult result = Run({"--profile", "bad.json", "-o", "out"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, std::string(kBanner) + "Reading profile from 'bad.json'...\n");
+    EXPECT_EQ(result.err, c.err);
+  }
+  const RunResult missing = Run({"--profile", "none.json"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "Error: Profile file not found: 'none.json'.\n");
+  EXPECT_FALSE(fs::exists(directory_ / "out.xlsx"));
+}
+
+TEST_F(EndToEndTest, TodayFixesDatesMeasuredFromToday) {
+  // A date header over cells without a date spans the year up to today.
+  WriteSample(directory_ / "dates.xlsx", "S", {"created_at"},
+              {{TableCellValue::FromText("soon")},
+               {TableCellValue::FromText("later")},
+               {TableCellValue::FromText("never")}});
+  const RunResult result = Run({"dates.xlsx", "--today", "2020-06-15", "-r", "200", "-o", "out"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const ExcelTableData output = ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), {});
+  ASSERT_EQ(output.rows.size(), 200u);
+  for (const TableRow& row : output.rows) {
+    ASSERT_NE(row[0].IfDate(), nullptr);
+    EXPECT_GE(*row[0].IfDate(), DateTime::FromParts(2019, 6, 15));
+    EXPECT_LT(*row[0].IfDate(), DateTime::FromParts(2020, 6, 15));
+  }
+}
+
+TEST_F(EndToEndTest, UnseededRunsDiffer) {
+  ASSERT_EQ(Run({"customers.xlsx", "-o", "a"}).exit_code, 0);
+  ASSERT_EQ(Run({"customers.xlsx", "-o", "b"}).exit_code, 0);
+  EXPECT_NE(ReadFile(directory_ / "a.xlsx"), ReadFile(directory_ / "b.xlsx"));
+}
+
+// Every option of the usage text, as the manual page writes it ("\-\-rows").
+TEST(ManualPageTest, DescribesEveryOptionOfTheUsageText) {
+  const std::string manual = ReadFile(fs::path(TABLOOM_SOURCE_DIR) / "man" / "tabloom.1");
+  ASSERT_FALSE(manual.empty());
+  std::istringstream usage(kUsage);
+  std::string line;
+  int options = 0;
+  while (std::getline(usage, line)) {
+    if (!line.starts_with("  -")) continue;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word && word.starts_with("-")) {
+      if (word.ends_with(",")) word.pop_back();
+      std::string roff;
+      for (char c : word) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(manual.find(roff), std::string::npos) << word;
+      ++options;
+    }
+  }
+  EXPECT_GE(options, 14);
+  for (const char* section : {".SH EXIT STATUS", ".SH EXAMPLES", ".SH INPUT LIMITS"}) {
+    EXPECT_NE(manual.find(section), std::string::npos) << section;
+  }
+}
+
+TEST(InstallTest, PutsTheProgramAndItsManualPageUnderThePrefix) {
+  char pattern[] = "/tmp/tabloom-install-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path prefix = pattern;
+  const std::string command = std::string("'") + TABLOOM_CMAKE + "' --install '" +
+                              TABLOOM_BUILD_DIR + "' --prefix '" + prefix.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "tabloom"));
+  EXPECT_EQ(ReadFile(prefix / "share" / "man" / "man1" / "tabloom.1"),
+            ReadFile(fs::path(TABLOOM_SOURCE_DIR) / "man" / "tabloom.1"));
+  fs::remove_all(prefix);
 }
 
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {

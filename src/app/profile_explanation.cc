@@ -1,0 +1,159 @@
+#include "app/profile_explanation.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "synthesis/synthetic_cell_rules.h"
+#include "table/number_text.h"
+#include "table/unicode_text.h"
+
+namespace tabloom {
+namespace {
+
+constexpr std::size_t kMaxHeaderWidth = 24;
+constexpr std::size_t kMaxCategoriesShown = 5;
+constexpr std::size_t kFields = 6;
+
+using Line = std::array<std::string, kFields>;
+
+std::size_t Width(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    (void)DecodeUtf8At(text, pos);
+    ++width;
+  }
+  return width;
+}
+
+// A text on one line: line ends and tabs would break the alignment.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Cut(const std::string& text, std::size_t width) {
+  if (Width(text) <= width) return text;
+  std::size_t pos = 0;
+  for (std::size_t kept = 0; kept + 1 < width; ++kept) (void)DecodeUtf8At(text, pos);
+  return text.substr(0, pos) + "\u2026";
+}
+
+std::string Range(const std::string& min, const std::string& max) { return min + " to " + max; }
+
+std::string Date(DateTime date) {
+  return date.IsUnset() ? std::string("today's date") : date.ToIsoDateString();
+}
+
+std::string Samples(const std::vector<std::string>& samples) {
+  return samples.size() == 1 ? "1 sample" : std::to_string(samples.size()) + " samples";
+}
+
+std::string CategoryList(const ColumnProfile& profile) {
+  const std::vector<std::string>& categories = profile.Categories();
+  const std::vector<std::int32_t>& weights = profile.CategoryWeights();
+  if (categories.empty()) return "no categories; free text from " + Samples(profile.TextSamples());
+  std::string text;
+  const std::size_t shown = std::min(categories.size(), kMaxCategoriesShown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) text += ", ";
+    text += OneLine(categories[i]);
+    if (i < weights.size()) text += " " + std::to_string(weights[i]);
+  }
+  if (categories.size() > shown) {
+    text += " and " + std::to_string(categories.size() - shown) + " more";
+  }
+  return text;
+}
+
+// What generation will draw on for the column.
+std::string Learned(const ColumnProfile& profile) {
+  switch (profile.Kind()) {
+    case ColumnDataKind::Boolean:
+      return "true in " + FormatRealNumber(profile.TrueRatio() * 100) + "% of rows";
+    case ColumnDataKind::SequentialInteger:
+      return "continues from " + FormatWholeNumber(profile.NextSequentialValue());
+    case ColumnDataKind::Integer:
+      return Range(FormatWholeNumber(profile.IntegerMin()),
+                   FormatWholeNumber(profile.IntegerMax()));
+    case ColumnDataKind::Decimal:
+    case ColumnDataKind::Currency:
+      return Range(FormatRealNumber(profile.DecimalMin()), FormatRealNumber(profile.DecimalMax()));
+    case ColumnDataKind::DateTime: return Range(Date(profile.DateMin()), Date(profile.DateMax()));
+    case ColumnDataKind::Guid: return "new random GUIDs";
+    case ColumnDataKind::Email: {
+      const SyntheticCellRules::EmailParts parts =
+          SyntheticCellRules::EmailPartsOf(profile.TextSamples());
+      return OneLine(parts.local_part) + "<number>@" + OneLine(parts.domain);
+    }
+    case ColumnDataKind::Categorical: return CategoryList(profile);
+    case ColumnDataKind::PersonName:
+    case ColumnDataKind::FirstName:
+    case ColumnDataKind::LastName: return "names in the chosen name style";
+    case ColumnDataKind::Phone: {
+      // The generator keeps the first sample's layout and replaces its digits.
+      if (profile.TextSamples().empty()) return "layout ###-####";
+      std::string layout = OneLine(profile.TextSamples().front());
+      for (char& c : layout) {
+        if (c >= '0' && c <= '9') c = '#';
+      }
+      return "layout " + layout;
+    }
+    case ColumnDataKind::UsState:
+    case ColumnDataKind::Address:
+    case ColumnDataKind::Text:
+      return Samples(profile.TextSamples().empty() ? profile.Categories() : profile.TextSamples());
+  }
+  return "";
+}
+
+std::string Reason(const KindReason& reason) {
+  return reason.detail.empty() ? std::string("not recorded") : reason.detail;
+}
+
+}  // namespace
+
+std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles) {
+  std::vector<Line> table;
+  table.push_back({"#", "Column", "Kind", "Format", "Why", "Learned"});
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const ColumnProfile& profile = profiles[i];
+    table.push_back({std::to_string(i + 1), Cut(OneLine(profile.ColumnName()), kMaxHeaderWidth),
+                     std::string(KindName(profile.Kind())),
+                     std::string(DisplayFormatName(profile.DisplayFormat())),
+                     Reason(profile.Reason()), Learned(profile)});
+  }
+  std::array<std::size_t, kFields> widths{};
+  for (const Line& line : table) {
+    for (std::size_t f = 0; f < kFields; ++f) widths[f] = std::max(widths[f], Width(line[f]));
+  }
+  std::vector<std::string> lines;
+  lines.reserve(table.size());
+  for (const Line& line : table) {
+    std::string text = "  ";
+    for (std::size_t f = 0; f < kFields; ++f) {
+      // Positions line up on the right, everything else on the left; the last
+      // field is not padded, so no line ends in blanks.
+      const std::size_t pad = widths[f] - Width(line[f]);
+      if (f == 0) text += std::string(pad, ' ');
+      text += line[f];
+      if (f + 1 < kFields) text += std::string(f == 0 ? 2 : pad + 2, ' ');
+    }
+    lines.push_back(std::move(text));
+  }
+  return lines;
+}
+
+}  // namespace tabloom

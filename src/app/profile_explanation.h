@@ -1,0 +1,23 @@
+// What was learned about each column and why, as aligned plain-text lines for
+// `--explain`.
+#ifndef TABLOOM_APP_PROFILE_EXPLANATION_H_
+#define TABLOOM_APP_PROFILE_EXPLANATION_H_
+
+#include <string>
+#include <vector>
+
+#include "profiling/column_profile.h"
+
+namespace tabloom {
+
+/// A heading line and one line per profile: position (from 1), header, kind,
+/// display format, the reason for the kind, and what was learned (range,
+/// up to five categories with their weights and how many more, the phone
+/// layout, the e-mail pattern, the number of text samples). Columns are
+/// padded to line up; headers longer than 24 characters are cut with "…", and
+/// line ends and tabs inside texts are shown as "\n" and "\t".
+std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles);
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_APP_PROFILE_EXPLANATION_H_
