@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -671,6 +672,119 @@ TEST_F(EndToEndTest, UnseededRunsDiffer) {
   ASSERT_EQ(Run({"customers.xlsx", "-o", "a"}).exit_code, 0);
   ASSERT_EQ(Run({"customers.xlsx", "-o", "b"}).exit_code, 0);
   EXPECT_NE(ReadFile(directory_ / "a.xlsx"), ReadFile(directory_ / "b.xlsx"));
+}
+
+// The modification time and date of every entry in the ZIP central directory.
+std::vector<std::pair<unsigned, unsigned>> EntryTimes(const std::string& zip) {
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(zip[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(zip[at + 1])) << 8;
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  std::vector<std::pair<unsigned, unsigned>> times;
+  const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos) return times;
+  std::size_t at = u32(end + 16);
+  for (unsigned i = 0; i < u16(end + 10) && at + 46 <= zip.size(); ++i) {
+    times.emplace_back(u16(at + 12), u16(at + 14));
+    at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+  }
+  return times;
+}
+
+TEST_F(EndToEndTest, SeedAndTodayGiveByteIdenticalWorkbooks) {
+  // GUIDs, e-mail numbers and a date column measured from today: the values
+  // that used to escape the seed.
+  std::vector<TableRow> rows;
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back(
+        {TableCellValue::FromText("123e4567-e89b-42d3-a456-42661417400" + std::to_string(i)),
+         TableCellValue::FromText("user" + std::to_string(i) + "@example.com"),
+         TableCellValue::FromText("pending"), TableCellValue::FromDouble(i * 1.5)});
+  }
+  WriteSample(directory_ / "s.xlsx", "S", {"Key", "Email", "created_at", "Score"}, rows);
+  const std::vector<std::string> seeded = {"--seed", "5", "--today", "2024-06-01", "-r", "500"};
+  const auto run = [&](std::vector<std::string> args, const std::string& output) {
+    args.insert(args.begin(), "s.xlsx");
+    args.insert(args.end(), {"-o", output});
+    const RunResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return ReadFile(directory_ / (output + ".xlsx"));
+  };
+  const std::string a = run(seeded, "a");
+  const std::string b = run(seeded, "b");
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << "seeded runs differ";
+  // Another day moves the dates, and only a seed makes two runs alike.
+  EXPECT_NE(run({"--seed", "5", "--today", "2024-06-02", "-r", "500"}, "c"), a);
+  EXPECT_NE(run({"--today", "2024-06-01", "-r", "500"}, "d"),
+            run({"--today", "2024-06-01", "-r", "500"}, "e"));
+  // No entry carries the time of the run.
+  const auto times = EntryTimes(a);
+  ASSERT_FALSE(times.empty());
+  for (const auto& [time, date] : times) {
+    EXPECT_EQ(time, 0u);
+    EXPECT_EQ(date, (1u << 5) | 1u);  // 1980-01-01
+  }
+}
+
+TEST_F(EndToEndTest, SavedProfileNeverReplacesTheInput) {
+  const std::string before = ReadFile(directory_ / "customers.xlsx");
+  const RunResult result = Run({"customers.xlsx", "--save-profile", "./customers.xlsx"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "Error: --save-profile would overwrite the input workbook './customers.xlsx'.\n");
+  EXPECT_EQ(ReadFile(directory_ / "customers.xlsx"), before);
+}
+
+// Runs the program with standard error on a pseudo-terminal (standard output
+// goes to a file) and returns what the terminal received.
+std::string RunOnTerminal(const std::vector<std::string>& args, const fs::path& directory,
+                          int& exit_code) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    const int out = open((directory / ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(directory.c_str()) != 0 || out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv = {const_cast<char*>(TABLOOM_BINARY)};
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(TABLOOM_BINARY, argv.data());
+    _exit(127);
+  }
+  std::string terminal;
+  char buffer[4096];
+  // Reading the master ends with an error once the child has closed the slave.
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    terminal.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return terminal;
+}
+
+TEST_F(EndToEndTest, ProgressOnlyOnATerminalAndOnlyForLargeRuns) {
+  int exit_code = -1;
+  const std::string large =
+      RunOnTerminal({"customers.xlsx", "-r", "200000", "-o", "large"}, directory_, exit_code);
+  EXPECT_EQ(exit_code, 0);
+  // Each update rewrites the one line; the last action erases it, so the
+  // success line on standard output starts on a clean line.
+  EXPECT_THAT(large, testing::MatchesRegex("(\r  Writing rows: [0-9,]+ of 200,000 \\([0-9]+%\\), "
+                                           "[0-9,]+ rows/s\x1b\\[K)*\r\x1b\\[K|"));
+  EXPECT_THAT(ReadFile(directory_ / ".stdout"),
+              testing::EndsWith("Wrote 200000 synthesized rows to 'large.xlsx'.\n"));
+
+  EXPECT_EQ(RunOnTerminal({"customers.xlsx", "-r", "100000", "-o", "small"}, directory_, exit_code),
+            "");
+  EXPECT_EQ(exit_code, 0);
+  // Not a terminal: nothing, however many rows.
+  const RunResult piped = Run({"customers.xlsx", "-r", "200000", "-o", "piped"});
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_EQ(piped.err, "");
 }
 
 // Every option of the usage text, as the manual page writes it ("\-\-rows").
