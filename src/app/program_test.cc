@@ -703,7 +703,8 @@ TEST_F(EndToEndTest, SeedAndTodayGiveByteIdenticalWorkbooks) {
          TableCellValue::FromText("pending"), TableCellValue::FromDouble(i * 1.5)});
   }
   WriteSample(directory_ / "s.xlsx", "S", {"Key", "Email", "created_at", "Score"}, rows);
-  const std::vector<std::string> seeded = {"--seed", "5", "--today", "2024-06-01", "-r", "500"};
+  // More rows than one block, so that several blocks and threads take part.
+  const std::vector<std::string> seeded = {"--seed", "5", "--today", "2024-06-01", "-r", "20000"};
   const auto run = [&](std::vector<std::string> args, const std::string& output) {
     args.insert(args.begin(), "s.xlsx");
     args.insert(args.end(), {"-o", output});
@@ -715,8 +716,14 @@ TEST_F(EndToEndTest, SeedAndTodayGiveByteIdenticalWorkbooks) {
   const std::string b = run(seeded, "b");
   ASSERT_FALSE(a.empty());
   EXPECT_TRUE(a == b) << "seeded runs differ";
+  std::vector<std::string> one_thread = seeded;
+  one_thread.insert(one_thread.end(), {"--threads", "1"});
+  std::vector<std::string> three_threads = seeded;
+  three_threads.insert(three_threads.end(), {"--threads", "3"});
+  EXPECT_TRUE(run(one_thread, "t1") == a) << "one thread differs";
+  EXPECT_TRUE(run(three_threads, "t3") == a) << "three threads differ";
   // Another day moves the dates, and only a seed makes two runs alike.
-  EXPECT_NE(run({"--seed", "5", "--today", "2024-06-02", "-r", "500"}, "c"), a);
+  EXPECT_NE(run({"--seed", "5", "--today", "2024-06-02", "-r", "20000"}, "c"), a);
   EXPECT_NE(run({"--today", "2024-06-01", "-r", "500"}, "d"),
             run({"--today", "2024-06-01", "-r", "500"}, "e"));
   // No entry carries the time of the run.
