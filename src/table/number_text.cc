@@ -61,6 +61,12 @@ std::string FormatRealNumber(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return std::signbit(value) ? "-0" : "0";
+  // Whole numbers that a double holds exactly (dates' serial numbers, most
+  // amounts) skip the digit search.
+  constexpr double kTwoTo53 = 9007199254740992.0;
+  if (std::fabs(value) < kTwoTo53 && value == std::trunc(value)) {
+    return FormatWholeNumber(static_cast<std::int64_t>(value));
+  }
 
   // Shortest round-trip digits, as d.ddde±x.
   char buffer[64];

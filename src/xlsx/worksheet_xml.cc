@@ -79,8 +79,12 @@ void AppendDataCell(std::string& out, const TableCellValue& value, std::string_v
     case TableCellKind::Text:
     case TableCellKind::Empty: {
       out += " t=\"str\"><v>";
-      const std::optional<std::string> text = value.AsString();
-      if (text) AppendEscapedXmlText(out, *text);
+      // Texts are escaped in place; only other kinds make a text first.
+      if (const std::string* text = value.IfText()) {
+        AppendEscapedXmlText(out, *text);
+      } else if (const std::optional<std::string> other = value.AsString()) {
+        AppendEscapedXmlText(out, *other);
+      }
       out += "</v></c>";
       return;
     }
