@@ -43,14 +43,14 @@ auto Samples(std::vector<std::string> texts) {
 }
 
 void FillBlocks(benchmark::State& state, std::vector<ColumnProfile> profiles, NameStyle style) {
-  const SyntheticRowGenerator generator(std::move(profiles), 7, style,
-                                        SyntheticRowGenerator::kBlockRows);
+  const std::int32_t block_rows = SyntheticRowGenerator::BlockRowsFor(profiles.size());
+  const SyntheticRowGenerator generator(std::move(profiles), 7, style, block_rows);
   std::vector<TableRow> rows;
   for (auto _ : state) {
     generator.FillBlock(0, rows);
     benchmark::DoNotOptimize(rows.data());
   }
-  state.SetItemsProcessed(state.iterations() * SyntheticRowGenerator::kBlockRows *
+  state.SetItemsProcessed(state.iterations() * block_rows *
                           static_cast<std::int64_t>(generator.ColumnNames().size()));
 }
 

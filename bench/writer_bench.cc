@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/date_time.h"
@@ -61,9 +62,13 @@ class CustomerRows : public tabloom::RowBlockSource {
       row[4] = TableCellValue::FromDouble(static_cast<double>(draw(250000)) / 100.0 + 10.0);
       row[5] = TableCellValue::FromDate(first_day_.AddDays(static_cast<std::int64_t>(draw(365))));
       row[6] = TableCellValue::FromText(std::string(kStatuses[draw(4)]));
-      row[7] = TableCellValue::FromText("(" + std::to_string(200 + draw(800)) + ") " +
-                                        std::to_string(200 + draw(800)) + "-" +
-                                        std::to_string(1000 + draw(9000)));
+      std::string phone = "(";
+      phone += std::to_string(200 + draw(800));
+      phone += ") ";
+      phone += std::to_string(200 + draw(800));
+      phone += '-';
+      phone += std::to_string(1000 + draw(9000));
+      row[7] = TableCellValue::FromText(std::move(phone));
       row[8] = TableCellValue::FromText(std::to_string(1 + draw(9999)) + " " +
                                         std::string(kStreets[draw(4)]));
       row[9] = TableCellValue::FromBoolean(draw(10) < 7);

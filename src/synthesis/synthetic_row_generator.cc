@@ -311,13 +311,16 @@ class SyntheticRowGenerator::Plan {
   const std::vector<std::string>& ColumnNames() const { return column_names_; }
   std::int64_t RowCount() const { return row_count_; }
 
+  std::int32_t BlockRows() const { return BlockRowsFor(columns_.size()); }
+
   void FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
-    const std::int64_t block_count = (row_count_ - 1) / kBlockRows + 1;
+    const std::int64_t block_rows = BlockRows();
+    const std::int64_t block_count = (row_count_ - 1) / block_rows + 1;
     if (block_index < 0 || block_index >= block_count) {
       throw ArgumentOutOfRangeError("Block index is out of range.");
     }
-    const std::int64_t first = block_index * kBlockRows;
-    const std::int64_t count = std::min<std::int64_t>(kBlockRows, row_count_ - first);
+    const std::int64_t first = block_index * block_rows;
+    const std::int64_t count = std::min<std::int64_t>(block_rows, row_count_ - first);
     BlockStreams streams{
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Values),
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::EmailNumbers),
@@ -395,7 +398,13 @@ const std::vector<std::string>& SyntheticRowGenerator::ColumnNames() const {
 
 std::int64_t SyntheticRowGenerator::RowCount() const { return plan_->RowCount(); }
 
-std::int32_t SyntheticRowGenerator::BlockRows() const { return kBlockRows; }
+std::int32_t SyntheticRowGenerator::BlockRowsFor(std::size_t column_count) {
+  const std::int64_t rows =
+      kBlockCells / static_cast<std::int64_t>(std::max<std::size_t>(column_count, 1));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows, 1, kMaxBlockRows));
+}
+
+std::int32_t SyntheticRowGenerator::BlockRows() const { return plan_->BlockRows(); }
 
 void SyntheticRowGenerator::FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
   plan_->FillBlock(block_index, rows);

@@ -4,7 +4,7 @@
 // Everything that depends only on the profiles (ranges, weights, e-mail
 // parts, state codes, phone layouts, free-text shapes) is worked out once at
 // construction; afterwards the generator is immutable. Rows are made in
-// blocks of `kBlockRows`, each from random streams derived from the run's
+// blocks of `BlockRows()`, each from random streams derived from the run's
 // seed and the block's index alone, so blocks can be filled in any order and
 // from several threads at once with the same result.
 //
@@ -32,9 +32,15 @@ namespace tabloom {
 
 class SyntheticRowGenerator final : public RowBlockSource {
  public:
-  /// Rows per block: large enough that deriving the block's streams costs
-  /// nothing per row, small enough that a block's rows stay a few MiB.
-  static constexpr std::int32_t kBlockRows = 4096;
+  /// Blocks hold about this many values, at most `kMaxBlockRows` rows:
+  /// enough that deriving the block's streams costs nothing per row, few
+  /// enough that a block's rows stay a few MiB however wide the table.
+  static constexpr std::int64_t kBlockCells = 40960;
+  static constexpr std::int32_t kMaxBlockRows = 4096;
+
+  /// Rows per block for `column_count` columns: `kBlockCells` /
+  /// `column_count`, from 1 to `kMaxBlockRows`.
+  static std::int32_t BlockRowsFor(std::size_t column_count);
 
   /// A generator of `row_count` rows over `profiles`, seeded from `seed`, or
   /// unpredictably when absent. Reads today's date for `DateTime` columns

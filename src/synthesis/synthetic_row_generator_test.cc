@@ -90,7 +90,7 @@ TEST(SyntheticRowGeneratorTest, StreamsRowsOnDemand) {
   }
 
   // Across a block boundary and to the end, and no further.
-  const std::int64_t count = SyntheticRowGenerator::kBlockRows + 2;
+  const std::int64_t count = SyntheticRowGenerator::BlockRowsFor(1) + 2;
   const SyntheticRowGenerator generator({Profile("Name", ColumnDataKind::PersonName)}, kSeed,
                                         NameStyle::Mock, count);
   const std::unique_ptr<RowSource> all = generator.GenerateRows();
@@ -629,11 +629,25 @@ TEST(SyntheticRowGeneratorTest, OtherSeedsAndUnseededRunsDiffer) {
 // Blocks depend only on their index: filled in reverse, from several threads
 // at once, or read in order, they hold the same rows, and they continue the
 // row ids across their boundaries.
+// Wide tables get fewer rows per block, so a block's values stay bounded.
+TEST(SyntheticRowGeneratorTest, BlockRowsShrinkWithTheColumnCount) {
+  struct Case {
+    std::size_t columns;
+    std::int32_t rows;
+  };
+  const Case cases[] = {{0, 4096}, {1, 4096}, {10, 4096}, {11, 3723}, {16384, 2}, {50000, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    EXPECT_EQ(SyntheticRowGenerator::BlockRowsFor(c.columns), c.rows);
+  }
+}
+
 TEST(SyntheticRowGeneratorTest, BlocksAreTheSameInAnyOrderOnAnyThread) {
-  const std::int64_t row_count = 3 * SyntheticRowGenerator::kBlockRows + 5;
+  const std::int32_t block_rows = SyntheticRowGenerator::BlockRowsFor(EveryKind().size());
+  const std::int64_t row_count = 3 * block_rows + 5;
   const SyntheticRowGenerator generator(EveryKind(), kSeed, NameStyle::Realistic, row_count);
   EXPECT_EQ(generator.RowCount(), row_count);
-  EXPECT_EQ(generator.BlockRows(), SyntheticRowGenerator::kBlockRows);
+  EXPECT_EQ(generator.BlockRows(), block_rows);
   const std::size_t block_count = 4;
 
   std::vector<std::vector<TableRow>> reversed(block_count);
@@ -662,7 +676,7 @@ TEST(SyntheticRowGeneratorTest, BlocksAreTheSameInAnyOrderOnAnyThread) {
     for (std::size_t i = 0; i < reversed[b].size(); ++i) {
       const TableRow& row = reversed[b][i];
       ASSERT_EQ(row, *in_order->Next());
-      const auto index = static_cast<std::int64_t>(b * SyntheticRowGenerator::kBlockRows + i);
+      const auto index = static_cast<std::int64_t>(b * static_cast<std::size_t>(block_rows) + i);
       ASSERT_EQ(IntegerAt(row, 0), 10 + index);  // the id column
       ASSERT_EQ(IntegerAt(row, 2), 3 + index);   // a sequence
     }
