@@ -744,6 +744,17 @@ TEST_F(ExternalReaderTest, JarExtractsFromAStream) {
   }
 }
 
+// Info-ZIP's unzip checks every entry's CRC and sizes against the joined
+// blocks.
+TEST_F(ExternalReaderTest, UnzipFindsNoErrors) {
+  if (!testing::HasProgram("unzip")) GTEST_SKIP() << "unzip missing";
+  WriteCustomers();
+  const auto result =
+      testing::RunCommand("unzip -tq " + testing::ShellQuote(OutputPath().string()));
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("No errors detected"));
+}
+
 TEST_F(ExternalReaderTest, LibreOfficeShowsFormattedValues) {
   if (!testing::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
   WriteCustomers();
