@@ -1,18 +1,11 @@
 #include "xlsx/excel_workbook_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <limits>
-#include <utility>
 
 #include "table/errors.h"
+#include "xlsx/atomic_output_file.h"
 #include "xlsx/block_pipeline.h"
 #include "xlsx/output_stylesheet.h"
 #include "xlsx/worksheet_xml.h"
@@ -87,120 +80,6 @@ std::string WorkbookXml(std::string_view sheet_name) {
   xml += R"("/></sheets></workbook>)";
   return xml;
 }
-
-std::string SystemMessage(int error) { return std::strerror(error); }
-
-// The file that `path` stands for: a symbolic link is followed, so that the
-// file it leads to is replaced and the link stays.
-std::filesystem::path ReplacedFile(const std::filesystem::path& path) {
-  constexpr int kMaxLinks = 40;
-  std::filesystem::path file = path;
-  std::error_code error;
-  for (int i = 0; i < kMaxLinks && std::filesystem::is_symlink(file, error); ++i) {
-    const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-    if (error) break;
-    file = target.is_absolute() ? target : file.parent_path() / target;
-  }
-  return file;
-}
-
-// The longest file name the directory takes, in bytes.
-std::size_t MaxFileNameBytes(const std::filesystem::path& directory) {
-  const long name_max = pathconf(directory.c_str(), _PC_NAME_MAX);
-  return name_max > 0 ? static_cast<std::size_t>(name_max) : 255;
-}
-
-// The name of the temporary file for `file_name`: hidden, made unique by
-// mkstemp, and no longer than the directory allows, so that any name that
-// can be created as the output can be prepared beside it.
-std::string TemporaryName(std::string file_name, std::size_t max_bytes) {
-  constexpr std::string_view kSuffix = ".XXXXXX";
-  const std::size_t room = max_bytes > 16 ? max_bytes - 1 - kSuffix.size() : 8;
-  if (file_name.size() > room) {
-    std::size_t cut = room;
-    // Move the cut back to the start of a character: no UTF-8 sequence is split.
-    while (cut > 0 && (static_cast<unsigned char>(file_name[cut]) & 0xC0) == 0x80) --cut;
-    file_name.resize(cut);
-  }
-  return "." + file_name + std::string(kSuffix);
-}
-
-// The package under construction: a temporary file beside the output, moved
-// over the output path by `Commit` and removed when anything fails first.
-class TemporaryOutputFile final : public ByteSink {
- public:
-  explicit TemporaryOutputFile(const std::string& output_path)
-      : output_path_(output_path), target_path_(ReplacedFile(output_path).string()) {
-    const std::filesystem::path target(target_path_);
-    // A file the user may not write is not replaced, even though the
-    // directory would allow it.
-    if (faccessat(AT_FDCWD, target_path_.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0 &&
-        !std::filesystem::is_directory(target) &&
-        faccessat(AT_FDCWD, target_path_.c_str(), W_OK, AT_EACCESS) != 0) {
-      Fail("create", errno);
-    }
-    std::filesystem::path directory = target.parent_path();
-    if (directory.empty()) directory = ".";
-    const std::string file_name = target.filename().string();
-    const std::size_t max_bytes = MaxFileNameBytes(directory);
-    if (file_name.size() > max_bytes) Fail("create", ENAMETOOLONG);
-    std::string pattern = (directory / TemporaryName(file_name, max_bytes)).string();
-    fd_ = mkstemp(pattern.data());
-    if (fd_ < 0) Fail("create", errno);
-    temporary_path_ = pattern;
-    // mkstemp makes the file readable by its owner only; give the workbook the
-    // permissions a newly created file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd_, 0666 & ~mask) != 0) {
-      const int error = errno;
-      Discard();
-      Fail("create", error);
-    }
-  }
-
-  TemporaryOutputFile(const TemporaryOutputFile&) = delete;
-  TemporaryOutputFile& operator=(const TemporaryOutputFile&) = delete;
-
-  ~TemporaryOutputFile() { Discard(); }
-
-  void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t written = write(fd_, bytes.data(), bytes.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        Fail("write", errno);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-
-  // Closes the file, reporting late write errors, and renames it over the
-  // output path.
-  void Commit() {
-    const int fd = std::exchange(fd_, -1);
-    if (close(fd) != 0) Fail("write", errno);
-    if (rename(temporary_path_.c_str(), target_path_.c_str()) != 0) Fail("replace", errno);
-    temporary_path_.clear();
-  }
-
- private:
-  void Discard() {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-    if (!temporary_path_.empty()) unlink(temporary_path_.c_str());
-    temporary_path_.clear();
-  }
-
-  [[noreturn]] void Fail(std::string_view action, int error) const {
-    throw InvalidOperationError("Could not " + std::string(action) + " the output file '" +
-                                output_path_ + "': " + SystemMessage(error) + ".");
-  }
-
-  std::string output_path_;
-  std::string target_path_;
-  std::string temporary_path_;
-  int fd_ = -1;
-};
 
 void CheckColumns(const std::vector<OutputColumn>& columns) {
   if (columns.empty()) {
@@ -308,7 +187,7 @@ void Write(const std::string& output_path, std::string_view sheet_name,
            const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
            const WriteOptions& options) {
   CheckColumns(columns);
-  TemporaryOutputFile file(output_path);
+  AtomicOutputFile file(output_path);
   Write(file, sheet_name, columns, rows, options);
   file.Commit();
 }
@@ -316,7 +195,7 @@ void Write(const std::string& output_path, std::string_view sheet_name,
 void Write(const std::string& output_path, std::string_view sheet_name,
            const std::vector<OutputColumn>& columns, RowSource& rows) {
   CheckColumns(columns);
-  TemporaryOutputFile file(output_path);
+  AtomicOutputFile file(output_path);
   const WorksheetRows worksheet(columns, rows.ColumnNames());
   WritePackage(file, sheet_name, worksheet, [&](ZipWriter& package) {
     std::string buffer;

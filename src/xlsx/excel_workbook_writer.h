@@ -42,14 +42,11 @@ void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<Output
 
 /// As above, written to a new workbook at `output_path`.
 ///
-/// The package is built in a temporary file beside the output and moved into
-/// place only when complete. A symbolic link at `output_path` is followed and
-/// the file it leads to replaced; an existing file the user may not write is
-/// not replaced. A file-system failure throws `InvalidOperationError` naming
-/// `output_path` ("Could not create / write / replace the output file
-/// '<path>': <reason>."). On any failure, those of `rows` included (passed on
-/// unchanged), the temporary file is removed and an existing file at
-/// `output_path` is left untouched.
+/// The package is built in an `AtomicOutputFile` and moved into place only
+/// when complete; its errors (a target that is not a regular file or is
+/// read-only, file-system failures) pass unchanged. On any failure, those of
+/// `rows` included (passed on unchanged), the temporary file is removed and
+/// an existing file at `output_path` is left untouched.
 void Write(const std::string& output_path, std::string_view sheet_name,
            const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
            const WriteOptions& options = {});

@@ -261,7 +261,8 @@ TEST_F(ExcelWorkbookWriterTest, FileSystemErrorsNameThePath) {
       {"missing directory", missing,
        "Could not create the output file '" + missing.string() + "': No such file or directory."},
       {"a directory is in the way", directory,
-       "Could not replace the output file '" + directory.string() + "': Is a directory."},
+       "Could not replace the output file '" + directory.string() +
+           "': it is a directory, not a regular file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,10 +343,17 @@ class UnprivilegedScope {
   bool dropped_ = false;
 };
 
+// "Could not " + `reason` with '%' standing for `path`.
+std::string Message(std::string_view reason, const std::filesystem::path& path) {
+  std::string text = "Could not " + std::string(reason);
+  return text.replace(text.find('%'), 1, path.string());
+}
+
 TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
   struct Case {
     const char* name;
     std::filesystem::path path;
+    const char* reason;
   };
   const std::filesystem::path locked = scratch_.path() / "locked";
   const std::filesystem::path open = scratch_.path() / "open";
@@ -360,8 +368,9 @@ TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
   ASSERT_EQ(chmod((open / "out.xlsx").c_str(), 0444), 0);
   const Case cases[] = {
-      {"read-only directory", locked / "out.xlsx"},
-      {"read-only file", open / "out.xlsx"},
+      {"read-only directory", locked / "out.xlsx",
+       "create the output file '%': Permission denied."},
+      {"read-only file", open / "out.xlsx", "replace the output file '%': it is read-only."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,8 +382,7 @@ TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
           [&] {
             ExcelWorkbookWriter::Write(c.path.string(), "S", Columns({"A"}, {F::General}), rows);
           },
-          ThrowsMessage<InvalidOperationError>(StrEq("Could not create the output file '" +
-                                                     c.path.string() + "': Permission denied.")));
+          ThrowsMessage<InvalidOperationError>(StrEq(Message(c.reason, c.path))));
     }
     EXPECT_EQ(testing::ReadFileBytes(c.path), "what the user had");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.path.parent_path()),
