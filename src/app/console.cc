@@ -1,7 +1,14 @@
 #include "app/console.h"
 
+#include "table/unicode_text.h"
+
 namespace tabloom {
 namespace {
+
+void AppendHex(std::string& out, unsigned value, int digits) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
 
 // Bright foreground colours of the 16-colour palette (cyan 11, green 10,
 // red 12, yellow 14) and the reset to the default colours.
@@ -21,15 +28,45 @@ constexpr std::string_view kEraseToEnd = "\x1b[K";
 
 void WriteColored(std::ostream& stream, bool is_terminal, std::string_view line,
                   ConsoleColor color) {
+  const std::string shown = EscapeControlCharacters(line);
   if (is_terminal && color != ConsoleColor::Default) {
-    stream << ColorCode(color) << line << kReset << '\n';
+    stream << ColorCode(color) << shown << kReset << '\n';
   } else {
-    stream << line << '\n';
+    stream << shown << '\n';
   }
   stream.flush();
 }
 
 }  // namespace
+
+std::string EscapeControlCharacters(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += text[pos++];
+    } else if (byte < 0x80) {
+      shown += "\\x";
+      AppendHex(shown, byte, 2);
+      ++pos;
+    } else {
+      const std::size_t start = pos;
+      const char32_t code_point = DecodeUtf8At(text, pos);
+      if (code_point == kReplacementCharacter && pos - start == 1) {
+        shown += "\\x";
+        AppendHex(shown, byte, 2);
+      } else if (code_point <= 0x9F) {
+        shown += "\\u";
+        AppendHex(shown, static_cast<unsigned>(code_point), 4);
+      } else {
+        shown.append(text, start, pos - start);
+      }
+    }
+  }
+  return shown;
+}
 
 StreamConsole::StreamConsole(std::ostream& out, bool out_is_terminal, std::ostream& err,
                              bool err_is_terminal)

@@ -1,9 +1,13 @@
 // The console the run driver writes to: normal lines to standard output,
 // error lines to standard error, colours only where a stream is a terminal.
+// Lines carry text from the workbook and the command line (sheet names,
+// headers, paths), so the console shows control characters escaped: no
+// line can move the cursor, recolour the terminal or fake another line.
 #ifndef TABLOOM_APP_CONSOLE_H_
 #define TABLOOM_APP_CONSOLE_H_
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace tabloom {
@@ -16,10 +20,18 @@ enum class ConsoleColor {
   Yellow,  ///< Warning lines.
 };
 
+/// `text` with each control character shown as an escape, so that it prints
+/// as one inert line: C0 controls (line breaks and tabs included) and DEL as
+/// `\x1b`, C1 controls as `\u009b`, and bytes that are not UTF-8 as `\x9b`
+/// (two lower-case hex digits, four for C1). Everything else, a backslash
+/// included, is kept as it is.
+std::string EscapeControlCharacters(std::string_view text);
+
 class Console {
  public:
   virtual ~Console() = default;
-  /// Writes `line` and a line end to standard output in `color`.
+  /// Writes `line` and a line end to standard output in `color`. A console
+  /// shows `line` through `EscapeControlCharacters`.
   virtual void WriteLine(std::string_view line, ConsoleColor color = ConsoleColor::Default) = 0;
   /// Writes `line` and a line end to standard error in red.
   virtual void WriteErrorLine(std::string_view line) = 0;

@@ -124,12 +124,31 @@ void RunPipeline(const RunSettings& settings, Console& console) {
                     ConsoleColor::Green);
 }
 
+// Writes a block of text line by line: a console line is a single line (a
+// line break inside one is shown escaped).
+class BlockWriter {
+ public:
+  explicit BlockWriter(Console& console) : console_(console) {}
+  void Write(std::string_view text) const {
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         start = end + 1, end = text.find('\n', start)) {
+      console_.WriteLine(text.substr(start, end - start));
+    }
+    console_.WriteLine(text.substr(start));
+  }
+
+ private:
+  Console& console_;
+};
+
 }  // namespace
 
 std::string VersionLine() { return std::string("tabloom ") + TABLOOM_VERSION; }
 
 void PrintUsage(Console& console) {
-  console.WriteLine(
+  const BlockWriter block(console);
+  block.Write(
       "Usage:\n"
       "  Tabloom <input.xlsx> [options]\n"
       "  Tabloom --profile <file.json> [options]\n"

@@ -17,7 +17,7 @@ int Main(const std::vector<std::string>& args, Console& console);
 /// "tabloom " and the version number.
 std::string VersionLine();
 
-/// Writes the usage text as one write in the default colour.
+/// Writes the usage text, line by line, in the default colour.
 void PrintUsage(Console& console);
 
 }  // namespace tabloom::Program

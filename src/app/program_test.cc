@@ -173,6 +173,9 @@ TEST_F(ProgramTest, EarlyErrorsGoToStandardErrorWithExitCodeOne) {
   };
   const Case cases[] = {
       {{"missing.xlsx"}, "Error: Input file not found: 'missing.xlsx'\n"},
+      // A path that would clear the screen and fake a line reaches the
+      // terminal as inert text.
+      {{"\x1b[2J\r\nWrote.xlsx"}, "Error: Input file not found: '\\x1b[2J\\x0d\\x0aWrote.xlsx'\n"},
       {{"notes.txt"}, "Error: Input must be an .xlsx workbook.\n"},
       {{"broken.xlsx", "--name-style", "fancy"},
        "Error: --name-style must be 'mock' or 'realistic'.\n"},
@@ -852,6 +855,40 @@ TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {
   coloured.WriteWarningLine("Warning: y");
   EXPECT_EQ(tty_out.str(), "\x1b[96mbanner\x1b[0m\nplain\n\x1b[92mdone\x1b[0m\n");
   EXPECT_EQ(tty_err.str(), "\x1b[91mError: x\x1b[0m\n\x1b[93mWarning: y\x1b[0m\n");
+}
+
+TEST(StreamConsoleTest, ControlCharactersAreShownEscaped) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"ordinary text", "Sheet: Caf\u00e9 \u2014 \\share\\a.xlsx \U0001F600 \uFFFD",
+       "Sheet: Caf\u00e9 \u2014 \\share\\a.xlsx \U0001F600 \uFFFD"},
+      {"escape sequence", "\x1b]0;title\x07\x1b[2J", "\\x1b]0;title\\x07\\x1b[2J"},
+      {"line breaks and tab", "a\r\nb\tc", "a\\x0d\\x0ab\\x09c"},
+      {"NUL and DEL", std::string_view("a\0b\x7f", 4), "a\\x00b\\x7f"},
+      {"C1 controls", "\u0080x\u009b2J\u009f", "\\u0080x\\u009b2J\\u009f"},
+      {"U+00A0 is no control", "\u00a0", "\u00a0"},
+      {"bytes that are not UTF-8",
+       "\x9b"
+       "2J \xff \xc2",
+       "\\x9b"
+       "2J \\xff \\xc2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EscapeControlCharacters(c.text), c.shown);
+  }
+
+  std::ostringstream tty_out;
+  std::ostringstream tty_err;
+  StreamConsole coloured(tty_out, true, tty_err, true);
+  coloured.WriteLine("Wrote '\x1b[0m'", ConsoleColor::Green);
+  coloured.WriteErrorLine("Error: '\n'");
+  EXPECT_EQ(tty_out.str(), "\x1b[92mWrote '\\x1b[0m'\x1b[0m\n");
+  EXPECT_EQ(tty_err.str(), "\x1b[91mError: '\\x0a'\x1b[0m\n");
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ constexpr std::size_t kMaxColumns = 16384;
 // workbook is small; this keeps a hostile sheet (a wide header row over many
 // tiny rows) from growing the table far beyond the size of its XML.
 constexpr std::size_t kMaxTableCells = 5'000'000;
+// Most `sheet` elements a workbook part may list. Each costs an entry in
+// memory, and a few bytes of compressed XML can list millions.
+constexpr std::size_t kMaxSheets = 65'536;
+// Sheet names shown when a requested sheet is not found, the rest being
+// counted, and the characters shown of each (real sheet names have at most
+// 31), so that the message stays one readable line.
+constexpr std::size_t kMaxListedSheets = 20;
+constexpr std::size_t kMaxListedNameLength = 64;
 
 // Days from 1899-12-30 (serial 0 of the 1900 date system) to 1904-01-01
 // (serial 0 of the 1904 date system).
@@ -51,7 +59,8 @@ struct WorkbookInfo {
 // `sheets` child and the date system.
 class WorkbookHandler : public XmlHandler {
  public:
-  explicit WorkbookHandler(WorkbookInfo& info) : info_(info) {}
+  WorkbookHandler(WorkbookInfo& info, std::string_view part_name)
+      : info_(info), part_name_(part_name) {}
 
   void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
     ++depth_;
@@ -67,6 +76,10 @@ class WorkbookHandler : public XmlHandler {
         info_.date1904 = date1904 == "1" || date1904 == "true";
       }
     } else if (depth_ == 3 && in_sheets_ && main && name.local == "sheet") {
+      if (info_.sheets.size() == kMaxSheets) {
+        throw InvalidOperationError("The part '" + std::string(part_name_) + "' lists more than " +
+                                    std::to_string(kMaxSheets) + " sheets.");
+      }
       SheetEntry sheet;
       if (auto value = attributes.Get("name")) sheet.name = std::string(*value);
       if (auto value = attributes.GetNamespaced("id", SpreadsheetMl::IsRelationshipsNamespace)) {
@@ -82,6 +95,7 @@ class WorkbookHandler : public XmlHandler {
 
  private:
   WorkbookInfo& info_;
+  std::string_view part_name_;
   int depth_ = 0;
   bool is_workbook_ = false;
   bool in_sheets_ = false;
@@ -549,9 +563,17 @@ const SheetEntry& ResolveSheet(const WorkbookInfo& workbook,
     if (sheet.name && EqualsIgnoreCase(*sheet.name, *sheet_name)) return sheet;
   }
   std::string available;
-  for (const SheetEntry& sheet : workbook.sheets) {
-    if (!available.empty()) available += ", ";
-    available += sheet.name.value_or("?");
+  const std::size_t listed = std::min(workbook.sheets.size(), kMaxListedSheets);
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (i > 0) available += ", ";
+    const std::optional<std::string>& listed_name = workbook.sheets[i].name;
+    const std::string_view name = listed_name ? std::string_view(*listed_name) : "?";
+    const std::string_view shown = TruncateUtf16(name, kMaxListedNameLength);
+    available += shown;
+    if (shown.size() < name.size()) available += "...";
+  }
+  if (workbook.sheets.size() > listed) {
+    available += " and " + std::to_string(workbook.sheets.size() - listed) + " more";
   }
   throw InvalidOperationError("Worksheet '" + *sheet_name +
                               "' was not found. Available: " + available);
@@ -600,7 +622,7 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
     throw InvalidOperationError("The workbook does not contain a workbook part.");
 
   WorkbookInfo workbook;
-  WorkbookHandler workbook_handler(workbook);
+  WorkbookHandler workbook_handler(workbook, *workbook_entry);
   StreamPart(archive, *workbook_entry, workbook_handler);
 
   const SheetEntry& sheet = ResolveSheet(workbook, sheet_name);

@@ -435,6 +435,14 @@ TEST(ExcelWorkbookReaderTest, ReportsWorkbooksItCannotRead) {
       {"s.xml",
        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cols/></worksheet>)"},
   });
+  std::string many_sheets;
+  for (int i = 1; i <= 25; ++i) {
+    many_sheets += "<sheet name=\"S" + std::to_string(i) + "\" r:id=\"rId1\"/>";
+  }
+  // A name over 64 UTF-16 units is cut without splitting a surrogate pair.
+  const std::string long_name = std::string(63, 'n') + "\U0001F600" + "tail";
+  std::string too_many_sheets;
+  for (int i = 0; i <= 65536; ++i) too_many_sheets += "<sheet/>";
   const std::vector<ErrorCase> cases = {
       {"no package relationships", BuildZip({{"xl/workbook.xml", "<workbook/>"}}), std::nullopt,
        "The workbook does not contain a workbook part."},
@@ -452,6 +460,14 @@ TEST(ExcelWorkbookReaderTest, ReportsWorkbooksItCannotRead) {
       {"names are not trimmed; a sheet without a name shows as ?",
        BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id="rId1"/><sheet r:id="rId1"/>)")),
        " Data", "Worksheet ' Data' was not found. Available: Data, ?"},
+      {"a long list of sheets is cut", BuildWorkbook(WithSheets(many_sheets)), "Orders",
+       "Worksheet 'Orders' was not found. Available: S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, "
+       "S12, S13, S14, S15, S16, S17, S18, S19, S20 and 5 more"},
+      {"a long sheet name is cut",
+       BuildWorkbook(WithSheets("<sheet name=\"" + long_name + "\" r:id=\"rId1\"/>")), "Orders",
+       "Worksheet 'Orders' was not found. Available: " + std::string(63, 'n') + "..."},
+      {"more sheets than a workbook may list", BuildWorkbook(WithSheets(too_many_sheets)), "Orders",
+       "The part 'xl/workbook.xml' lists more than 65536 sheets."},
       {"no relationship id", BuildWorkbook(WithSheets(R"(<sheet name="Data"/>)")), std::nullopt,
        "Could not resolve a worksheet to read."},
       {"empty relationship id", BuildWorkbook(WithSheets(R"(<sheet name="Data" r:id=""/>)")),
