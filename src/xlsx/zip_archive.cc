@@ -107,15 +107,22 @@ ZipArchive ZipArchive::OpenBuffer(std::string_view bytes, ZipLimits limits) {
 }
 
 std::optional<std::string> ZipArchive::FindEntry(std::string_view part_name) const {
-  const std::string name(part_name);
-  if (zip_name_locate(archive_.get(), name.c_str(), 0) >= 0) return name;
+  // Every entry is looked at, so that a second entry of the same name (or
+  // the same name in other case) is noticed: readers that take the last one
+  // would show other content than this one, which would take the first.
+  std::optional<std::string> found;
   const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* entry =
         zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-    if (entry != nullptr && EqualsIgnoreAsciiCase(entry, part_name)) return std::string(entry);
+    if (entry == nullptr || !EqualsIgnoreAsciiCase(entry, part_name)) continue;
+    if (found) {
+      throw InvalidOperationError("The package holds more than one entry named '" +
+                                  std::string(part_name) + "'.");
+    }
+    found = entry;
   }
-  return std::nullopt;
+  return found;
 }
 
 void ZipArchive::StreamEntry(const std::string& name,

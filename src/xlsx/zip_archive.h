@@ -39,6 +39,8 @@ class ZipArchive {
 
   /// The stored name of the entry that `part_name` names, compared without
   /// ASCII case as package part names are; none when there is no such entry.
+  /// Throws `InvalidOperationError` ("The package holds more than one entry
+  /// named '<part_name>'.") when two entries match.
   std::optional<std::string> FindEntry(std::string_view part_name) const;
 
   /// Inflates entry `name` (as returned by `FindEntry`) and hands it to

@@ -5,6 +5,7 @@
 
 #include "table/errors.h"
 #include "xlsx/reader_test_support.h"
+#include "xlsx/zip_writer.h"
 
 namespace tabloom {
 namespace {
@@ -28,6 +29,27 @@ TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
   });
   EXPECT_GT(chunks, 1);
   EXPECT_EQ(content, std::string(200000, 'x'));
+}
+
+// Two entries of one name could show one program one sheet and another
+// program another; only the names asked for matter.
+TEST(ZipArchiveTest, RefusesTwoEntriesOfTheNameAskedFor) {
+  std::string bytes;
+  ZipWriter writer([&bytes](std::string_view chunk) { bytes.append(chunk); });
+  writer.AddEntry("xl/workbook.xml", "first");
+  writer.AddEntry("xl/workbook.xml", "second");
+  writer.AddEntry("xl/Styles.xml", "first");
+  writer.AddEntry("XL/styles.xml", "second");
+  writer.AddEntry("other.xml", "only");
+  writer.Finish();
+  ZipArchive archive = ZipArchive::OpenBuffer(bytes);
+  for (const char* name : {"xl/workbook.xml", "xl/styles.xml"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THAT([&] { (void)archive.FindEntry(name); },
+                ThrowsMessage<InvalidOperationError>(StrEq(
+                    "The package holds more than one entry named '" + std::string(name) + "'.")));
+  }
+  EXPECT_EQ(archive.FindEntry("other.xml"), "other.xml");
 }
 
 TEST(ZipArchiveTest, EnforcesSizeLimits) {
