@@ -2,9 +2,11 @@
 #ifndef TABLOOM_TABLE_EXCEL_TABLE_DATA_H_
 #define TABLOOM_TABLE_EXCEL_TABLE_DATA_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "table/number_format_code.h"
 #include "table/table_cell_value.h"
 
 namespace tabloom {
@@ -12,6 +14,15 @@ namespace tabloom {
 /// One data row: the value under each header, by header position
 /// (`row[i]` belongs to `headers[i]`; `Empty` where the sheet has no cell).
 using TableRow = std::vector<TableCellValue>;
+
+/// How a column of the sample sheet looks.
+struct SampleColumnLook {
+  /// The number format that most of the column's number and date cells
+  /// carry (General when they carry none, or there are none).
+  NumberFormatCode number_format;
+  /// The sheet's width for the column, in characters, when it gives one.
+  std::optional<double> width;
+};
 
 /// Built once by the reader and never changed afterwards.
 ///
@@ -22,6 +33,8 @@ struct ExcelTableData {
   std::string sheet_name;
   std::vector<std::string> headers;
   std::vector<TableRow> rows;
+  /// Parallel to `headers`, or empty when the reader did not look.
+  std::vector<SampleColumnLook> column_looks;
 };
 
 }  // namespace tabloom

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "table/number_text.h"
+#include "table/unicode_text.h"
 #include "xlsx/spreadsheet_ml.h"
 #include "xlsx/xml_stream_parser.h"
 
@@ -102,7 +103,9 @@ class StylesHandler : public XmlHandler {
     if (depth_ != 3 || !main) return;
     if (section_ == Section::kNumFmts && name.local == "numFmt") {
       const std::int64_t id = ParseIdOrZero(attributes.Get("numFmtId"));
-      custom_.emplace(id, GetFormatCodeKind(attributes.Get("formatCode").value_or("")));
+      const std::string_view code = attributes.Get("formatCode").value_or("");
+      custom_.emplace(id, GetFormatCodeKind(code));
+      custom_codes_.emplace(id, std::string(code));
     } else if (section_ == Section::kCellXfs && name.local == "xf") {
       format_ids_.push_back(ParseIdOrZero(attributes.Get("numFmtId")));
     }
@@ -111,6 +114,26 @@ class StylesHandler : public XmlHandler {
     if (--depth_ == 1) section_ = Section::kOther;
   }
   void Text(std::string_view) override {}
+
+  std::vector<NumberFormatCode> Formats() const {
+    std::vector<NumberFormatCode> formats;
+    formats.reserve(format_ids_.size());
+    for (std::int64_t id : format_ids_) {
+      NumberFormatCode format;
+      const auto custom = custom_codes_.find(id);
+      // Some producers define the General format as a custom code.
+      if (custom != custom_codes_.end() && !custom->second.empty() &&
+          !EqualsIgnoreAsciiCase(custom->second, "General")) {
+        format.custom_code = custom->second;
+      } else if (id > 0 && id < 164) {
+        // Ids from 164 up name custom formats only; one without a definition
+        // shows as General.
+        format.builtin_id = static_cast<std::int32_t>(id);
+      }
+      formats.push_back(std::move(format));
+    }
+    return formats;
+  }
 
   std::vector<NumberFormatKind> Kinds() const {
     std::vector<NumberFormatKind> kinds;
@@ -129,6 +152,7 @@ class StylesHandler : public XmlHandler {
   Section section_ = Section::kOther;
   bool seen_cell_xfs_ = false;
   std::unordered_map<std::int64_t, NumberFormatKind> custom_;
+  std::unordered_map<std::int64_t, std::string> custom_codes_;
   std::vector<std::int64_t> format_ids_;
 };
 
@@ -181,7 +205,13 @@ CellFormatTable CellFormatTable::Read(ZipArchive& archive, const std::string& en
   parser.Finish();
   CellFormatTable table;
   table.kinds_ = handler.Kinds();
+  table.formats_ = handler.Formats();
   return table;
+}
+
+std::optional<NumberFormatCode> CellFormatTable::GetNumberFormat(std::int64_t index) const {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= formats_.size()) return std::nullopt;
+  return formats_[static_cast<std::size_t>(index)];
 }
 
 std::optional<NumberFormatKind> CellFormatTable::GetKind(std::int64_t index) const {

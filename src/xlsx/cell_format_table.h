@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/number_format_code.h"
 #include "xlsx/zip_archive.h"
 
 namespace tabloom {
@@ -47,8 +48,14 @@ class CellFormatTable {
   /// cell format.
   std::optional<NumberFormatKind> GetKind(std::int64_t index) const;
 
+  /// The number format of cell format `index`: its custom code when the
+  /// styles define one for its id, else the built-in id; none when the index
+  /// names no cell format.
+  std::optional<NumberFormatCode> GetNumberFormat(std::int64_t index) const;
+
  private:
   std::vector<NumberFormatKind> kinds_;
+  std::vector<NumberFormatCode> formats_;
 };
 
 }  // namespace tabloom

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -374,12 +376,14 @@ class WorksheetHandler : public XmlHandler {
     if (depth_ == 1) {
       is_worksheet_ = main && name.local == "worksheet";
     } else if (depth_ == 2) {
+      in_cols_ = is_worksheet_ && main && name.local == "cols";
       in_sheet_data_ = is_worksheet_ && !has_sheet_data_ && main && name.local == "sheetData";
       if (in_sheet_data_) {
         has_sheet_data_ = true;
         load_cell_parts_();
       }
     } else if (depth_ == 3) {
+      if (in_cols_ && main && name.local == "col") ReadColumnWidth(attributes);
       in_row_ = in_sheet_data_ && main && name.local == "row";
       if (in_row_) StartRow();
     } else if (depth_ == 4) {
@@ -411,6 +415,7 @@ class WorksheetHandler : public XmlHandler {
       in_row_ = false;
     } else if (depth_ == 2) {
       in_sheet_data_ = false;
+      in_cols_ = false;
     }
     --depth_;
   }
@@ -431,10 +436,85 @@ class WorksheetHandler : public XmlHandler {
       throw InvalidOperationError(
           "No data rows were found below the header row. Add at least one sample row.");
     }
-    return ExcelTableData{std::move(sheet_name), std::move(headers_), std::move(rows_)};
+    std::vector<SampleColumnLook> looks = ColumnLooks();
+    return ExcelTableData{std::move(sheet_name), std::move(headers_), std::move(rows_),
+                          std::move(looks)};
   }
 
  private:
+  struct ColumnWidth {
+    std::int64_t min = 0;  // 0-based column positions, inclusive.
+    std::int64_t max = 0;
+    double width = 0;
+  };
+
+  // A `col` element: the width of the columns from `min` to `max` (1-based).
+  // Hidden columns give none. A sheet has at most one per column; more are
+  // ignored.
+  void ReadColumnWidth(const XmlAttributes& attributes) {
+    if (column_widths_.size() == kMaxColumns) return;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    double width = 0;
+    const auto min_text = attributes.Get("min");
+    const auto max_text = attributes.Get("max");
+    const auto width_text = attributes.Get("width");
+    const auto hidden = attributes.Get("hidden");
+    if (hidden == "1" || hidden == "true") return;
+    if (!min_text || !max_text || !width_text || !TryParseInt64(*min_text, min) ||
+        !TryParseInt64(*max_text, max) || !TryParseInvariantDouble(*width_text, width) || min < 1 ||
+        max < min || !(width > 0 && width <= 255)) {
+      return;
+    }
+    column_widths_.push_back({min - 1, max - 1, width});
+  }
+
+  // Counts the cell format of a number or date cell under header `index`.
+  void CountCellFormat(std::size_t index) {
+    std::int64_t style = 0;
+    if (cell_.style && !TryParseInt64(*cell_.style, style)) return;
+    if (format_counts_.size() < headers_.size()) format_counts_.resize(headers_.size());
+    ++format_counts_[index][style];
+  }
+
+  // Each header's most common number format (by cell count; a tie goes to
+  // the lower cell format index) and the sheet's width at its position.
+  std::vector<SampleColumnLook> ColumnLooks() {
+    std::sort(column_widths_.begin(), column_widths_.end(),
+              [](const ColumnWidth& a, const ColumnWidth& b) { return a.min < b.min; });
+    format_counts_.resize(headers_.size());
+    std::vector<SampleColumnLook> looks(headers_.size());
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+      // Cell formats that share a number format count together: (custom
+      // code, built-in id) -> (cells, lowest cell format index).
+      std::map<std::pair<std::string, std::int32_t>, std::pair<std::int64_t, std::int64_t>> totals;
+      for (const auto& [style, count] : format_counts_[i]) {
+        std::optional<NumberFormatCode> format;
+        if (context_.cell_formats != nullptr)
+          format = context_.cell_formats->GetNumberFormat(style);
+        const NumberFormatCode code = format.value_or(NumberFormatCode());
+        auto& total = totals[{code.custom_code, code.custom_code.empty() ? code.builtin_id : 0}];
+        if (total.first == 0) total.second = style;
+        total.first += count;
+      }
+      std::pair<std::int64_t, std::int64_t> best = {0, 0};
+      for (const auto& [key, total] : totals) {
+        if (total.first > best.first || (total.first == best.first && total.second < best.second)) {
+          best = total;
+          looks[i].number_format = NumberFormatCode{key.second, key.first};
+        }
+      }
+      const std::int64_t position = header_positions_[i];
+      auto after =
+          std::upper_bound(column_widths_.begin(), column_widths_.end(), position,
+                           [](std::int64_t p, const ColumnWidth& width) { return p < width.min; });
+      if (after != column_widths_.begin() && std::prev(after)->max >= position) {
+        looks[i].width = std::prev(after)->width;
+      }
+    }
+    return looks;
+  }
+
   void CheckLength(std::size_t length) const {
     if (length > SpreadsheetMl::kMaxCellTextBytes) {
       throw InvalidOperationError("A cell in '" + entry_ + "' holds more than " +
@@ -487,8 +567,13 @@ class WorksheetHandler : public XmlHandler {
         std::equal_range(header_positions_.begin(), header_positions_.end(), position);
     if (first == last) return;
     const TableCellValue value = ParseTableCellValue(cell_, context_);
-    for (auto it = first; it != last; ++it)
-      row_[static_cast<std::size_t>(it - header_positions_.begin())] = value;
+    const bool formatted =
+        value.Kind() == TableCellKind::Number || value.Kind() == TableCellKind::Date;
+    for (auto it = first; it != last; ++it) {
+      const auto index = static_cast<std::size_t>(it - header_positions_.begin());
+      row_[index] = value;
+      if (formatted) CountCellFormat(index);
+    }
   }
 
   void EndRow() {
@@ -527,6 +612,7 @@ class WorksheetHandler : public XmlHandler {
   bool is_worksheet_ = false;
   bool has_sheet_data_ = false;
   bool in_sheet_data_ = false;
+  bool in_cols_ = false;
   bool in_row_ = false;
   bool in_cell_ = false;
   bool in_value_ = false;
@@ -546,6 +632,9 @@ class WorksheetHandler : public XmlHandler {
   std::vector<std::int64_t> header_positions_;
   TableRow row_;
   std::vector<TableRow> rows_;
+  std::vector<ColumnWidth> column_widths_;
+  // Per header: how many of its number and date cells carry each cell format.
+  std::vector<std::map<std::int64_t, std::int64_t>> format_counts_;
 };
 
 void StreamPart(ZipArchive& archive, const std::string& entry, XmlHandler& handler) {

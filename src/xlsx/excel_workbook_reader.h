@@ -12,7 +12,9 @@
 // of day); other header cells read as their text. Every later row is a data
 // row in which each header takes the cell of its own column. Cells in
 // columns without a header are left out, and a row whose header columns are
-// all blank is dropped.
+// all blank is dropped. For each header column the reader also notes the
+// number format that most of its number and date cells carry and the
+// sheet's width for it (`ExcelTableData::column_looks`).
 //
 // Cell typing: booleans (1/0 or the words), shared and inline strings (plain
 // text and rich-text runs; phonetic runs are left out, as spreadsheet

@@ -73,6 +73,77 @@ def make_libreoffice_offset_table():
     convert_with_libreoffice("libreoffice-offset-table.xlsx", "libreoffice-offset-table.fods", write_fods)
 
 
+# A customer sheet as a German user of LibreOffice would format it: dates
+# day first with dots, amounts in euros, and widened columns.
+EUROPEAN_FODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:date-style style:name="N1"><number:day number:style="long"/><number:text>.</number:text><number:month number:style="long"/><number:text>.</number:text><number:year number:style="long"/></number:date-style>
+ <number:currency-style style:name="N2"><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text><number:currency-symbol number:language="de" number:country="DE">€</number:currency-symbol></number:currency-style>
+ <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"/>
+ <style:style style:name="co1" style:family="table-column"><style:table-column-properties style:column-width="0.5in"/></style:style>
+ <style:style style:name="co2" style:family="table-column"><style:table-column-properties style:column-width="1.8in"/></style:style>
+ <style:style style:name="co3" style:family="table-column"><style:table-column-properties style:column-width="1.3in"/></style:style>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Kunden">
+ <table:table-column table:style-name="co1"/>
+ <table:table-column table:style-name="co2"/>
+ <table:table-column table:style-name="co3" table:number-columns-repeated="2"/>
+ <table:table-row>%s</table:table-row>
+%s
+</table:table></office:spreadsheet></office:body></office:document>
+"""
+
+
+def make_libreoffice_european_formats():
+    def row(ident, name, amount, day):
+        return "<table:table-row>" + "".join([
+            '<table:table-cell office:value-type="float" office:value="%d"/>' % ident,
+            text_cell(name),
+            '<table:table-cell table:style-name="ce2" office:value-type="currency" office:currency="EUR" '
+            'office:value="%s"/>' % amount,
+            '<table:table-cell table:style-name="ce1" office:value-type="date" office:date-value="%s"/>' % day,
+        ]) + "</table:table-row>"
+
+    def write_fods(source):
+        header = "".join(text_cell(name) for name in ("CustomerId", "Name", "Amount", "SignupDate"))
+        rows = "\n".join([row(1, "Anna Schmidt", "1234.5", "2024-01-15"),
+                          row(2, "Jonas Weber", "89.9", "2023-11-02"),
+                          row(3, "Lena Fischer", "15000", "2024-03-01")])
+        with open(source, "w", encoding="utf-8") as out:
+            out.write(EUROPEAN_FODS % (header, rows))
+
+    convert_with_libreoffice("libreoffice-european-formats.xlsx", "libreoffice-european-formats.fods",
+                             write_fods)
+
+
+def make_openpyxl_percent_thousands():
+    """Shares as percentages with one decimal, counts with thousands
+    separators, one column left in General and a widened column."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Stores"
+    sheet.append(["StoreId", "Share", "Visitors", "Rating"])
+    rows = ((1, 0.125, 12500, 4.5), (2, 0.5, 1200, 3.9), (3, 0.0625, 980000, 4.1), (4, 0.25, 5000, 4.8))
+    for ident, share, visitors, rating in rows:
+        sheet.append([ident, share, visitors, rating])
+        # The last share stays in General: the column still takes the
+        # percentage, the format most of its cells carry.
+        if ident < 4:
+            sheet.cell(row=ident + 1, column=2).number_format = "0.0%"
+        sheet.cell(row=ident + 1, column=3).number_format = "#,##0"
+    sheet.column_dimensions["C"].width = 17.5
+    book.save(path("openpyxl-percent-thousands.xlsx"))
+
+
 def make_xlsxwriter_1904_times():
     """Dates, times of day and durations in a workbook of the 1904 date
     system: only the dates count from 1904."""
@@ -195,7 +266,8 @@ def copy_fuzz_seeds():
     corpus = os.path.join(os.path.dirname(path("")), "..", "..", "fuzz", "corpus", "reader")
     os.makedirs(corpus, exist_ok=True)
     for name in ("libreoffice-offset-table", "xlsxwriter-1904-times", "handmade-streaming-writer",
-                 "libreoffice-times", "openpyxl-times"):
+                 "libreoffice-times", "openpyxl-times",
+                 "libreoffice-european-formats", "openpyxl-percent-thousands"):
         shutil.copy(path(name + ".xlsx"), corpus)
 
 
@@ -205,4 +277,6 @@ if __name__ == "__main__":
     make_streaming_writer()
     make_libreoffice_times()
     make_openpyxl_times()
+    make_libreoffice_european_formats()
+    make_openpyxl_percent_thousands()
     copy_fuzz_seeds()
