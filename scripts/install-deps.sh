@@ -24,6 +24,7 @@ test_packages=(
   python3 python3-openpyxl python3-xlsxwriter  # fixture makers and output checks
   libreoffice-calc-nogui                       # fixtures and an independent reader
   gnumeric                                     # ssconvert, a third independent reader
+  poppler-utils                                # pdftotext: what a printed output shows
   time                                         # /usr/bin/time -v in the benchmark
   libxlsxwriter-dev unzip                      # bench/run.sh's comparison writer
 )

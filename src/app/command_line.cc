@@ -162,6 +162,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
       }
       settings.today = today;
       ++i;
+    } else if (option == "--keep-formats") {
+      settings.keep_formats = true;
     } else {
       known = false;
     }

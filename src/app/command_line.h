@@ -37,6 +37,7 @@ struct RunSettings {
   std::optional<std::string> profile_path;
   /// The date that ranges measured from today use instead of the clock's.
   std::optional<DateTime> today;
+  bool keep_formats = false;  ///< Keep the sample's number formats and widths.
 };
 
 enum class CommandLineAction {

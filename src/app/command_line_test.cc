@@ -274,6 +274,32 @@ TEST_F(CommandLineTest, RefusesAnOutputThatIsTheInputFile) {
   }
 }
 
+TEST_F(CommandLineTest, KeepFormatsIsAFlagThatTakesNoValue) {
+  struct Case {
+    std::vector<std::string> args;
+    bool keep_formats;
+    std::int32_t rows;
+  };
+  const Case cases[] = {
+      {{}, false, 25},
+      {{"--keep-formats"}, true, 25},
+      {{"--keep-formats", "--rows", "3"}, true, 3},
+      {{"--rows", "--keep-formats"}, true, 25},
+      // Taken as the sheet name, not as the option.
+      {{"--sheet", "--keep-formats"}, false, 25},
+      {{"--Keep-Formats"}, false, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = {"sample.xlsx"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandLine result = Parse(args);
+    ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
+    EXPECT_EQ(result.settings.keep_formats, c.keep_formats);
+    EXPECT_EQ(result.settings.row_count, c.rows);
+  }
+}
+
 TEST_F(CommandLineTest, OutputPath) {
   struct Case {
     std::vector<std::string> options;
@@ -436,6 +462,7 @@ TEST_F(CommandLineTest, RandomArgumentListsNeverBreakTheWalk) {
                                           "--seed",
                                           "--name-style",
                                           "--realistic-names",
+                                          "--keep-formats",
                                           "-h",
                                           "--help",
                                           "",

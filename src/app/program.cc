@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/name_style_parser.h"
+#include "app/output_look.h"
 #include "app/profile_explanation.h"
 #include "app/write_progress.h"
 #include "profiling/profile_file.h"
@@ -14,6 +15,7 @@
 #include "synthesis/synthetic_row_generator.h"
 #include "table/clock.h"
 #include "table/errors.h"
+#include "table/unicode_text.h"
 #include "xlsx/excel_workbook_reader.h"
 #include "xlsx/excel_workbook_writer.h"
 
@@ -36,6 +38,26 @@ void CreateOutputDirectory(const std::string& output_path) {
   }
 }
 
+// The note for columns whose texts were cut to fit a cell. Headers are
+// shown short, and only the first few of many columns are named.
+std::string CutTextsNote(const std::vector<std::string>& columns) {
+  constexpr std::size_t kNamedColumns = 5;
+  constexpr std::size_t kShownHeaderUnits = 40;
+  std::string note = "  Note: Texts longer than a cell holds (32767 characters) were cut in column";
+  if (columns.size() > 1) note += 's';
+  for (std::size_t i = 0; i < columns.size() && i < kNamedColumns; ++i) {
+    note += i == 0 ? " '" : ", '";
+    const std::string_view shown = TruncateUtf16(columns[i], kShownHeaderUnits);
+    note += shown;
+    if (shown.size() != columns[i].size()) note += "...";
+    note += '\'';
+  }
+  if (columns.size() > kNamedColumns) {
+    note += " and " + std::to_string(columns.size() - kNamedColumns) + " more";
+  }
+  return note + ".";
+}
+
 // True when `a` and `b` name one file, existing or not.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
@@ -49,6 +71,8 @@ struct Learned {
   std::string sheet_name;
   std::vector<std::string> headers;
   std::vector<ColumnProfile> profiles;
+  /// How the sample's columns looked; empty for a saved profile.
+  std::vector<SampleColumnLook> column_looks;
 };
 
 Learned LoadProfile(const std::string& path, Console& console) {
@@ -56,7 +80,7 @@ Learned LoadProfile(const std::string& path, Console& console) {
   ProfileFile::SavedProfiles saved = ProfileFile::Load(path);
   console.WriteLine("  Sheet: " + saved.sheet_name +
                     ", columns: " + std::to_string(saved.profiles.size()));
-  Learned learned{std::move(saved.sheet_name), {}, std::move(saved.profiles)};
+  Learned learned{std::move(saved.sheet_name), {}, std::move(saved.profiles), {}};
   for (const ColumnProfile& profile : learned.profiles) {
     learned.headers.push_back(profile.ColumnName());
   }
@@ -76,7 +100,8 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "more samples for tighter realism).");
   }
   std::vector<ColumnProfile> profiles = BuildProfiles(table);
-  return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles)};
+  return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
+                 std::move(table.column_looks)};
 }
 
 void RunPipeline(const RunSettings& settings, Console& console) {
@@ -104,11 +129,9 @@ void RunPipeline(const RunSettings& settings, Console& console) {
   const SyntheticRowGenerator generator(learned.profiles, settings.seed, settings.name_style,
                                         settings.row_count);
 
-  std::vector<ExcelWorkbookWriter::OutputColumn> columns;
-  columns.reserve(learned.profiles.size());
-  for (std::size_t i = 0; i < learned.profiles.size(); ++i) {
-    columns.push_back({learned.headers[i], learned.profiles[i].DisplayFormat()});
-  }
+  const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
+      OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,
+                               settings.row_count, settings.keep_formats);
   CreateOutputDirectory(settings.output_path);
   ExcelWorkbookWriter::WriteOptions options;
   options.threads = settings.threads.value_or(AvailableCores());
@@ -117,8 +140,10 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     progress.emplace(settings.row_count, console);
     options.on_rows_written = [&](std::int64_t rows) { progress->Update(rows); };
   }
-  ExcelWorkbookWriter::Write(settings.output_path, learned.sheet_name, columns, generator, options);
+  const ExcelWorkbookWriter::WriteSummary summary = ExcelWorkbookWriter::Write(
+      settings.output_path, learned.sheet_name, columns, generator, options);
   console.ClearProgress();
+  if (!summary.cut_columns.empty()) console.WriteLine(CutTextsNote(summary.cut_columns));
   console.WriteLine("Wrote " + std::to_string(settings.row_count) + " synthesized rows to '" +
                         settings.output_path + "'.",
                     ConsoleColor::Green);
@@ -168,6 +193,7 @@ void PrintUsage(Console& console) {
       "  --explain              Show what each column learned and why; write no workbook\n"
       "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
       "  --profile <file>       Generate from saved profiles instead of a workbook\n"
+      "  --keep-formats         Keep the sample's number formats and column widths\n"
       "  -h, --help             Show this help\n"
       "  --version              Show the version\n"
       "\n"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,7 @@ const char kUsage[] =
     "  --explain              Show what each column learned and why; write no workbook\n"
     "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
     "  --profile <file>       Generate from saved profiles instead of a workbook\n"
+    "  --keep-formats         Keep the sample's number formats and column widths\n"
     "  -h, --help             Show this help\n"
     "  --version              Show the version\n"
     "\n"
@@ -276,6 +278,109 @@ TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
   }
 }
 
+bool HasProgram(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The example's output as LibreOffice prints it: every column is wide enough
+// that no date or amount shows as "###" and no header or e-mail address is
+// cut off by the next column.
+TEST_F(EndToEndTest, PrintedExampleShowsEveryValueInFull) {
+  if (!HasProgram("soffice") || !HasProgram("pdftotext")) {
+    GTEST_SKIP() << "soffice or pdftotext missing";
+  }
+  ASSERT_EQ(Run({"customers.xlsx", "--rows", "30", "--seed", "3", "-o", "out"}).exit_code, 0);
+  const std::string dir = directory_.string();
+  ASSERT_EQ(std::system(("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                         "/profile --headless --convert-to pdf out.xlsx >/dev/null 2>&1 && "
+                         "pdftotext out.pdf out.txt")
+                            .c_str()),
+            0);
+  const std::string printed = ReadFile(directory_ / "out.txt");
+  EXPECT_THAT(printed, testing::Not(HasSubstr("###")));
+  const ExcelTableData output = ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), {});
+  for (const std::string& header : output.headers) EXPECT_THAT(printed, HasSubstr(header + "\n"));
+  for (const TableRow& row : output.rows) {
+    EXPECT_THAT(printed, HasSubstr(*row[2].IfText() + "\n"));
+    const DateTime date = *row[5].IfDate();
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%04d-%02d-%02d", date.Year(), date.Month(), date.Day());
+    EXPECT_THAT(printed, HasSubstr(shown));
+  }
+}
+
+// Runs `command` through the shell and returns its standard output, or
+// fails the test.
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run " << command;
+    return output;
+  }
+  char buffer[4096];
+  std::size_t read = 0;
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
+  EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
+  return output;
+}
+
+// With --keep-formats, samples that LibreOffice and openpyxl wrote give
+// outputs whose cells carry the samples' number formats, as openpyxl reads
+// them and as LibreOffice shows the values; without it the fixed formats.
+TEST_F(EndToEndTest, KeepFormatsCarriesTheSamplesFormatsIntoTheOutput) {
+  if (!HasProgram("soffice") || std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null")) {
+    GTEST_SKIP() << "soffice or openpyxl missing";
+  }
+  struct Case {
+    const char* sample;
+    bool keep_formats;
+    std::string formats;  ///< The number format of each cell of the first data row.
+    std::string shown;    ///< Pattern of a data line as LibreOffice shows it.
+  };
+  const Case cases[] = {
+      {"libreoffice-european-formats.xlsx", true,
+       "0|General|#,##0.00\\ [$\u20AC-407]|dd\\.mm\\.yyyy",
+       "[0-9]+,test [0-9]+,\"?[0-9,]+\\.[0-9]{2} \u20AC\"?,[0-3][0-9]\\.[01][0-9]\\.20[0-9]{2}"},
+      {"libreoffice-european-formats.xlsx", false, "0|General|$#,##0.00|yyyy-mm-dd",
+       "[0-9]+,test [0-9]+,\"?\\$[0-9,]+\\.[0-9]{2}\"?,20[0-9]{2}-[01][0-9]-[0-3][0-9]"},
+      {"openpyxl-percent-thousands.xlsx", true, "0|0.0%|#,##0|General",
+       "[0-9]+,[0-9]+\\.[0-9]%,\"?[0-9]{1,3}(,[0-9]{3})*\"?,[0-9.]+"},
+      {"openpyxl-percent-thousands.xlsx", false, "0|General|0|General",
+       "[0-9]+,0\\.[0-9]+,[0-9]+,[0-9.]+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sample) + (c.keep_formats ? " kept" : " fixed"));
+    fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "reader" / c.sample,
+                  directory_ / c.sample, fs::copy_options::overwrite_existing);
+    std::vector<std::string> args = {c.sample, "--rows", "5", "--seed", "2", "-o", "out"};
+    if (c.keep_formats) args.push_back("--keep-formats");
+    const RunResult result = Run(args);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+
+    const std::string formats = CommandOutput(
+        "/usr/bin/python3 -c \"import sys, warnings, openpyxl; warnings.simplefilter('error'); "
+        "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]; "
+        "print('|'.join(cell.number_format for cell in sheet[2]), end='')\" '" +
+        directory_.string() + "/out.xlsx'");
+    EXPECT_EQ(formats, c.formats);
+
+    CommandOutput("cd '" + directory_.string() + "' && soffice -env:UserInstallation=file://" +
+                  directory_.string() +
+                  "/profile --headless --convert-to 'csv:Text - txt - csv "
+                  "(StarCalc):44,34,76,1,,1033,false,true,true' out.xlsx >/dev/null 2>&1");
+    std::istringstream shown(ReadFile(directory_ / "out.csv"));
+    std::string line;
+    std::getline(shown, line);  // The header row.
+    int data_lines = 0;
+    while (std::getline(shown, line)) {
+      ++data_lines;
+      EXPECT_THAT(line, testing::MatchesRegex(c.shown));
+    }
+    EXPECT_EQ(data_lines, 5);
+  }
+}
+
 TEST_F(EndToEndTest, SameSeedGivesTheSameRowsApartFromEmailNumbers) {
   ASSERT_EQ(Run({"customers.xlsx", "--seed", "11", "-o", "a"}).exit_code, 0);
   ASSERT_EQ(Run({"customers.xlsx", "--seed", "11", "-o", "b"}).exit_code, 0);
@@ -345,6 +450,27 @@ TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
                {TableCellValue::FromText("b")},
                {TableCellValue::FromText("c")}});
   EXPECT_THAT(Run({"three.xlsx"}).out, testing::Not(HasSubstr("Note:")));
+}
+
+// A repeated sample text longer than a cell holds becomes a category whose
+// every generated value is too long: each cell is cut and the note names
+// the column once.
+TEST_F(EndToEndTest, TextsCutToACellAreReportedOncePerRun) {
+  const std::string long_text(40000, 'x');
+  std::vector<TableRow> rows;
+  for (int i = 1; i <= 4; ++i) {
+    rows.push_back({TableCellValue::FromInteger(i), TableCellValue::FromText(long_text),
+                    TableCellValue::FromText("short")});
+  }
+  WriteSample(directory_ / "long.xlsx", "S", {"Id", "Remarks", "Code"}, std::move(rows));
+  const RunResult result = Run({"long.xlsx", "-r", "5", "-o", "out"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("  Note: Texts longer than a cell holds (32767 characters) "
+                                    "were cut in column 'Remarks'.\nWrote 5 synthesized rows"));
+  const ExcelTableData output =
+      ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), std::nullopt);
+  ASSERT_EQ(output.rows.size(), 5u);
+  for (const TableRow& row : output.rows) EXPECT_EQ(*row[1].IfText(), std::string(32767, 'x'));
 }
 
 TEST_F(EndToEndTest, MissingSheetIsReportedAndNothingIsWritten) {

@@ -790,3 +790,70 @@ TEST(ExcelWorkbookReaderTest, Reads1904WorkbookDatesInItsOwnSystem) {
 
 }  // namespace
 }  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+struct ExpectedLook {
+  std::string number_format;  ///< A custom code, or "#" and a built-in id.
+  std::optional<double> width;
+};
+
+std::string Shown(const NumberFormatCode& format) {
+  return format.custom_code.empty() ? "#" + std::to_string(format.builtin_id) : format.custom_code;
+}
+
+void ExpectLooks(const ExcelTableData& table, const std::vector<ExpectedLook>& expected) {
+  ASSERT_EQ(table.column_looks.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(table.headers[i]);
+    EXPECT_EQ(Shown(table.column_looks[i].number_format), expected[i].number_format);
+    EXPECT_EQ(table.column_looks[i].width, expected[i].width);
+  }
+}
+
+// What other programs wrote: LibreOffice's custom codes (among them one
+// that spells out General) and widths of single and repeated columns;
+// openpyxl's custom percentage, built-in "#,##0" and a width for one column.
+TEST(ExcelWorkbookReaderLooksTest, ReadsFormatsAndWidthsOfOtherProducers) {
+  ExpectLooks(ExcelWorkbookReader::Read(testing::ReaderFixture("libreoffice-european-formats.xlsx"),
+                                        std::nullopt),
+              {{"#0", 5.67},
+               {"#0", 20.41},
+               {"#,##0.00\\ [$\u20AC-407]", 14.74},
+               {"dd\\.mm\\.yyyy", 14.74}});
+  ExpectLooks(ExcelWorkbookReader::Read(testing::ReaderFixture("openpyxl-percent-thousands.xlsx"),
+                                        std::nullopt),
+              {{"#0", std::nullopt}, {"0.0%", std::nullopt}, {"#3", 17.5}, {"#0", std::nullopt}});
+}
+
+// The format most number and date cells carry wins; cell formats that share
+// a number format count together; a tie goes to the lower cell format; text
+// cells and cells outside the header columns do not count; hidden columns
+// give no width.
+TEST(ExcelWorkbookReaderLooksTest, MostCommonFormatAndTheSheetsWidths) {
+  testing::WorkbookSpec spec;
+  spec.styles = R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="0.00"/></numFmts>)"
+                R"(<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="3"/>)"
+                R"(<xf numFmtId="164"/></cellXfs>)";
+  spec.worksheet =
+      R"(<cols><col min="1" max="2" width="12"/><col min="3" max="3" width="30" hidden="1"/>)"
+      R"(<col min="4" max="4" width="0"/><col min="6" max="6" width="9"/></cols>)"
+      "<sheetData>"
+      R"(<row><c r="A1" t="inlineStr"><is><t>Shared</t></is></c>)"
+      R"(<c r="B1" t="inlineStr"><is><t>Tie</t></is></c>)"
+      R"(<c r="C1" t="inlineStr"><is><t>Texts</t></is></c>)"
+      R"(<c r="D1" t="inlineStr"><is><t>Plain</t></is></c></row>)"
+      R"(<row><c r="A2" s="1"><v>100000</v></c><c r="B2" s="2"><v>100000</v></c>)"
+      R"(<c r="C2" s="2" t="inlineStr"><is><t>x</t></is></c><c r="D2"><v>7</v></c>)"
+      R"(<c r="E2" s="2"><v>5</v></c></row>)"
+      R"(<row><c r="A3" s="3"><v>100000</v></c><c r="B3" s="1"><v>100000</v></c>)"
+      R"(<c r="C3" s="2" t="inlineStr"><is><t>y</t></is></c><c r="D3" s="2"/></row>)"
+      R"(<row><c r="A4" s="2"><v>100000</v></c><c r="C4"><v>1</v></c></row>)"
+      "</sheetData>";
+  ExpectLooks(ExcelWorkbookReader::ReadFromBuffer(testing::BuildWorkbook(spec), std::nullopt),
+              {{"0.00", 12.0}, {"0.00", 12.0}, {"#0", std::nullopt}, {"#0", std::nullopt}});
+}
+
+}  // namespace
+}  // namespace tabloom

@@ -42,7 +42,7 @@ constexpr std::string_view kWorkbookRelationshipsXml =
     R"(</Relationships>)";
 
 constexpr std::string_view kWorksheetStart =
-    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
 constexpr std::string_view kWorksheetEnd = "</sheetData></worksheet>";
 
 // The worksheet text is handed to the compressor in pieces of about this
@@ -87,20 +87,45 @@ void CheckColumns(const std::vector<OutputColumn>& columns) {
   }
 }
 
+// The stylesheet the columns need and each column's styles in it: the
+// fixed one when no column names a number format of its own.
+OutputStylesheet StylesheetFor(const std::vector<OutputColumn>& columns,
+                               std::vector<ColumnStyles>& styles) {
+  const bool own_formats = std::any_of(columns.begin(), columns.end(), [](const auto& column) {
+    return column.number_format.has_value() || column.date_format.has_value();
+  });
+  if (!own_formats) return OutputStylesheet::Fixed();
+  OutputStylesheet stylesheet;
+  for (const OutputColumn& column : columns) {
+    NumberFormatCode number;
+    if (column.format == NumberDisplayFormat::Integer) number = IntegerNumberFormat();
+    if (column.format == NumberDisplayFormat::Currency) number = CurrencyNumberFormat();
+    const int number_style = stylesheet.Add(column.number_format.value_or(number));
+    styles.push_back(
+        {number_style, stylesheet.Add(column.date_format.value_or(DateNumberFormat()))});
+  }
+  return stylesheet;
+}
+
 // Writes every part, with `write_rows` appending the data rows to the open
-// worksheet entry after its header row.
-void WritePackage(ByteSink& sink, std::string_view sheet_name, const WorksheetRows& worksheet,
+// worksheet entry after its header row. Marks the columns whose header was
+// cut in `cut`.
+void WritePackage(ByteSink& sink, std::string_view sheet_name,
+                  const std::vector<OutputColumn>& columns, const OutputStylesheet& stylesheet,
+                  const WorksheetRows& worksheet, CutColumns& cut,
                   const std::function<void(ZipWriter&)>& write_rows) {
   ZipWriter package([&sink](std::string_view bytes) { sink.Write(bytes); });
   package.AddEntry("[Content_Types].xml", PartXml(kContentTypesXml));
   package.AddEntry("_rels/.rels", PartXml(kPackageRelationshipsXml));
   package.AddEntry("xl/workbook.xml", WorkbookXml(sheet_name));
   package.AddEntry("xl/_rels/workbook.xml.rels", PartXml(kWorkbookRelationshipsXml));
-  AddStylesheet(package);
+  AddStylesheet(package, stylesheet);
   package.BeginEntry("xl/worksheets/sheet1.xml");
   std::string start(kXmlDeclaration);
   start += kWorksheetStart;
-  worksheet.CreateHeaderRow(start, 1);
+  start += ColsXml(columns);
+  start += "<sheetData>";
+  worksheet.CreateHeaderRow(start, 1, cut);
   package.Append(start);
   write_rows(package);
   package.Append(kWorksheetEnd);
@@ -113,6 +138,7 @@ struct WorkerScratch {
   std::vector<TableRow> rows;
   std::string text;
   BlockDeflater deflater;
+  CutColumns cut;
 };
 
 // Formats block `block` of `rows` as worksheet rows and deflates them.
@@ -132,7 +158,7 @@ DeflatedBlock MakeRowBlock(const RowBlockSource& rows, const WorksheetRows& work
   scratch.deflater.Begin();
   scratch.text.clear();
   for (const TableRow& row : scratch.rows) {
-    worksheet.CreateDataRow(scratch.text, row, row_number++);
+    worksheet.CreateDataRow(scratch.text, row, row_number++, scratch.cut);
     if (scratch.text.size() >= kFlushThreshold) {
       scratch.deflater.Feed(scratch.text);
       scratch.text.clear();
@@ -155,20 +181,33 @@ int WorkerCount(const RowBlockSource& rows, std::int64_t blocks, int threads) {
       std::max<std::int64_t>(1, std::min({static_cast<std::int64_t>(threads), blocks, fit})));
 }
 
+WriteSummary Summary(const std::vector<OutputColumn>& columns, const CutColumns& cut) {
+  WriteSummary summary;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (cut[i]) summary.cut_columns.push_back(columns[i].header);
+  }
+  return summary;
+}
+
 }  // namespace
 
-void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<OutputColumn>& columns,
-           const RowBlockSource& rows, const WriteOptions& options) {
+WriteSummary Write(ByteSink& sink, std::string_view sheet_name,
+                   const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
+                   const WriteOptions& options) {
   CheckColumns(columns);
   if (rows.RowCount() > kMaxDataRows) {
     throw InvalidOperationError("Too many rows for one worksheet.");
   }
-  const WorksheetRows worksheet(columns, rows.ColumnNames());
+  std::vector<ColumnStyles> styles;
+  const OutputStylesheet stylesheet = StylesheetFor(columns, styles);
+  const WorksheetRows worksheet(columns, rows.ColumnNames(), styles);
+  CutColumns cut(columns.size(), false);
   const std::int64_t block_rows = std::max<std::int64_t>(rows.BlockRows(), 1);
   const std::int64_t blocks = (rows.RowCount() + block_rows - 1) / block_rows;
   const int workers = WorkerCount(rows, blocks, std::max(options.threads, 1));
   std::vector<WorkerScratch> scratch(static_cast<std::size_t>(workers));
-  WritePackage(sink, sheet_name, worksheet, [&](ZipWriter& package) {
+  for (WorkerScratch& worker : scratch) worker.cut.assign(columns.size(), false);
+  WritePackage(sink, sheet_name, columns, stylesheet, worksheet, cut, [&](ZipWriter& package) {
     RunBlockPipeline(
         blocks, workers, 2 * static_cast<std::size_t>(workers),
         [&](std::int64_t block, int worker) {
@@ -181,23 +220,33 @@ void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<Output
           }
         });
   });
+  for (const WorkerScratch& worker : scratch) {
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      if (worker.cut[i]) cut[i] = true;
+    }
+  }
+  return Summary(columns, cut);
 }
 
-void Write(const std::string& output_path, std::string_view sheet_name,
-           const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
-           const WriteOptions& options) {
+WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
+                   const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
+                   const WriteOptions& options) {
   CheckColumns(columns);
   AtomicOutputFile file(output_path);
-  Write(file, sheet_name, columns, rows, options);
+  WriteSummary summary = Write(file, sheet_name, columns, rows, options);
   file.Commit();
+  return summary;
 }
 
-void Write(const std::string& output_path, std::string_view sheet_name,
-           const std::vector<OutputColumn>& columns, RowSource& rows) {
+WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
+                   const std::vector<OutputColumn>& columns, RowSource& rows) {
   CheckColumns(columns);
   AtomicOutputFile file(output_path);
-  const WorksheetRows worksheet(columns, rows.ColumnNames());
-  WritePackage(file, sheet_name, worksheet, [&](ZipWriter& package) {
+  std::vector<ColumnStyles> styles;
+  const OutputStylesheet stylesheet = StylesheetFor(columns, styles);
+  const WorksheetRows worksheet(columns, rows.ColumnNames(), styles);
+  CutColumns cut(columns.size(), false);
+  WritePackage(file, sheet_name, columns, stylesheet, worksheet, cut, [&](ZipWriter& package) {
     std::string buffer;
     buffer.reserve(2 * kFlushThreshold);
     std::uint32_t row_number = 1;
@@ -205,7 +254,7 @@ void Write(const std::string& output_path, std::string_view sheet_name,
       if (row_number == std::numeric_limits<std::uint32_t>::max()) {
         throw InvalidOperationError("Too many rows for one worksheet.");
       }
-      worksheet.CreateDataRow(buffer, *row, ++row_number);
+      worksheet.CreateDataRow(buffer, *row, ++row_number, cut);
       if (buffer.size() >= kFlushThreshold) {
         package.Append(buffer);
         buffer.clear();
@@ -214,6 +263,7 @@ void Write(const std::string& output_path, std::string_view sheet_name,
     package.Append(buffer);
   });
   file.Commit();
+  return Summary(columns, cut);
 }
 
 }  // namespace tabloom::ExcelWorkbookWriter

@@ -15,6 +15,13 @@
 
 namespace tabloom::ExcelWorkbookWriter {
 
+/// What a finished `Write` tells its caller.
+struct WriteSummary {
+  /// The headers of the columns in which a text (the header's own included)
+  /// was longer than a cell holds and was cut, in column order.
+  std::vector<std::string> cut_columns;
+};
+
 struct WriteOptions {
   /// Worker threads that format and deflate row blocks. At least 1.
   int threads = 1;
@@ -27,7 +34,9 @@ struct WriteOptions {
 /// `TruncateSheetName(sheet_name)`, column i headed `columns[i].header`,
 /// then every row of `rows`, each cell taken by header name from the
 /// positions that `rows.ColumnNames()` gives and formatted by
-/// `columns[i].format`.
+/// `columns[i].format`, column widths and number formats as `OutputColumn`
+/// states. Texts longer than a cell holds are cut (see `CreateDataCell`) and
+/// their columns named in the result.
 ///
 /// Blocks of rows are made, formatted and deflated on `options.threads`
 /// workers and appended in block order, so the bytes are the same at any
@@ -37,8 +46,9 @@ struct WriteOptions {
 /// column headers." before anything is written. Errors of `rows` and of
 /// `sink` pass through unchanged; of several failing blocks, the error of the
 /// lowest is reported.
-void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<OutputColumn>& columns,
-           const RowBlockSource& rows, const WriteOptions& options = {});
+WriteSummary Write(ByteSink& sink, std::string_view sheet_name,
+                   const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
+                   const WriteOptions& options = {});
 
 /// As above, written to a new workbook at `output_path`.
 ///
@@ -47,13 +57,13 @@ void Write(ByteSink& sink, std::string_view sheet_name, const std::vector<Output
 /// read-only, file-system failures) pass unchanged. On any failure, those of
 /// `rows` included (passed on unchanged), the temporary file is removed and
 /// an existing file at `output_path` is left untouched.
-void Write(const std::string& output_path, std::string_view sheet_name,
-           const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
-           const WriteOptions& options = {});
+WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
+                   const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
+                   const WriteOptions& options = {});
 
 /// As above for rows made one at a time on the calling thread.
-void Write(const std::string& output_path, std::string_view sheet_name,
-           const std::vector<OutputColumn>& columns, RowSource& rows);
+WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
+                   const std::vector<OutputColumn>& columns, RowSource& rows);
 
 }  // namespace tabloom::ExcelWorkbookWriter
 

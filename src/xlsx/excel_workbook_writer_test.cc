@@ -76,8 +76,11 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
   std::filesystem::path OutputPath() const { return scratch_.path() / "out.xlsx"; }
 
   void Write(std::string_view sheet_name, const std::vector<std::string>& headers,
-             const std::vector<NumberDisplayFormat>& formats, RowSource& rows) {
-    ExcelWorkbookWriter::Write(OutputPath().string(), sheet_name, Columns(headers, formats), rows);
+             const std::vector<NumberDisplayFormat>& formats, RowSource& rows,
+             const std::vector<double>& widths = {}) {
+    std::vector<ExcelWorkbookWriter::OutputColumn> columns = Columns(headers, formats);
+    for (std::size_t i = 0; i < widths.size(); ++i) columns[i].width = widths[i];
+    ExcelWorkbookWriter::Write(OutputPath().string(), sheet_name, columns, rows);
   }
 
   std::vector<std::pair<std::string, std::string>> WrittenParts() const {
@@ -123,7 +126,8 @@ TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
                                      TableCellValue::FromBoolean(false), TableCellValue()},
                                 });
   Write(" R&D \"Q1\" ", {"Id", "Name", "Amount", "Signup", "Active", "Score", "Id2"},
-        {F::Integer, F::General, F::Currency, F::Date, F::General, F::General, F::Integer}, rows);
+        {F::Integer, F::General, F::Currency, F::Date, F::General, F::General, F::Integer}, rows,
+        {4, 11.5, 12, 12, 8, 9, 60});
 
   const std::string ns = "http://schemas.openxmlformats.org/";
   EXPECT_THAT(
@@ -163,6 +167,15 @@ TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
           Pair("xl/styles.xml", std::string(ExcelWorkbookWriter::OutputStylesheetXml())),
           Pair("xl/worksheets/sheet1.xml",
                kDeclaration + ("<worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\">") +
+                   "<cols>"
+                   "<col min=\"1\" max=\"1\" width=\"4\" customWidth=\"1\"/>"
+                   "<col min=\"2\" max=\"2\" width=\"11.5\" customWidth=\"1\"/>"
+                   "<col min=\"3\" max=\"3\" width=\"12\" customWidth=\"1\"/>"
+                   "<col min=\"4\" max=\"4\" width=\"12\" customWidth=\"1\"/>"
+                   "<col min=\"5\" max=\"5\" width=\"8\" customWidth=\"1\"/>"
+                   "<col min=\"6\" max=\"6\" width=\"9\" customWidth=\"1\"/>"
+                   "<col min=\"7\" max=\"7\" width=\"60\" customWidth=\"1\"/>"
+                   "</cols>"
                    "<sheetData>"
                    "<row r=\"1\">"
                    "<c r=\"A1\" t=\"str\"><v>Id</v></c>"

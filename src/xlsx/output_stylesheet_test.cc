@@ -39,16 +39,63 @@ constexpr char kExpectedStylesheet[] =
     "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
     "applyNumberFormat=\"1\"/>"
     "</cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+    "</cellStyles>"
     "</styleSheet>";
 
 TEST(OutputStylesheetTest, AddsTheFixedStylesPart) {
   EXPECT_EQ(OutputStylesheetXml(), kExpectedStylesheet);
   std::string bytes;
   ZipWriter package([&bytes](std::string_view data) { bytes += data; });
-  AddStylesheet(package);
+  AddStylesheet(package, OutputStylesheet::Fixed());
   package.Finish();
   EXPECT_THAT(testing::ReadZipEntries(bytes),
               ElementsAre(Pair("xl/styles.xml", std::string(kExpectedStylesheet))));
+}
+
+// A stylesheet built from the sample's formats holds each format once, built-in
+// ones by id and custom codes from 164 up, and nothing it was not given.
+TEST(OutputStylesheetTest, BuiltFromTheFormatsInUse) {
+  OutputStylesheet stylesheet;
+  struct Case {
+    NumberFormatCode format;
+    int position;
+  };
+  const Case cases[] =
+      {
+          {{0, "dd/mm/yyyy"}, 1}, {{3, ""}, 2},
+          {{0, ""}, 0},           {{0, "#,##0.00\\ [$\u20AC-407]"}, 3},
+          {{0, "dd/mm/yyyy"}, 1}, {{3, ""}, 2},
+          {{14, "0.0%"}, 4},  // A custom code counts, whatever the id.
+      };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.custom_code + "#" + std::to_string(c.format.builtin_id));
+    EXPECT_EQ(stylesheet.Add(c.format), c.position);
+  }
+  const std::string xml = stylesheet.Xml();
+  EXPECT_THAT(
+      xml, ::testing::HasSubstr("<numFmts count=\"3\">"
+                                "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+                                "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00\\ [$\u20AC-407]\"/>"
+                                "<numFmt numFmtId=\"166\" formatCode=\"0.0%\"/>"
+                                "</numFmts>"));
+  EXPECT_THAT(xml, ::testing::HasSubstr(
+                       "<cellXfs count=\"5\">"
+                       "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+                       "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>"
+                       "<xf numFmtId=\"3\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>"
+                       "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>"
+                       "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>"
+                       "</cellXfs>"));
+
+  // Only General: no `numFmts` at all, one cell format.
+  EXPECT_THAT(OutputStylesheet().Xml(),
+              ::testing::AllOf(::testing::Not(::testing::HasSubstr("numFmts")),
+                               ::testing::HasSubstr("<cellXfs count=\"1\">")));
 }
 
 }  // namespace

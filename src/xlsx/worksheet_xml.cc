@@ -36,9 +36,29 @@ void AppendUnsigned(std::string& out, std::uint32_t value) {
   out.append(buffer, result.ptr);
 }
 
-// Appends a whole `c` element; `row_text` is the row number's digits.
+// `text` cut to what a cell holds; `cut` is set when anything was left out.
+std::string_view CellText(std::string_view text, bool& cut) {
+  // A UTF-8 text has at least as many bytes as UTF-16 units: short texts
+  // need no count.
+  if (text.size() <= kMaxCellTextUnits) return text;
+  const std::string_view kept = TruncateUtf16(text, kMaxCellTextUnits);
+  if (kept.size() != text.size()) cut = true;
+  return kept;
+}
+
+void AppendStyle(std::string& out, int style) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, style);
+  out += " s=\"";
+  out.append(buffer, result.ptr);
+  out += "\"><v>";
+}
+
+// Appends a whole `c` element; `row_text` is the row number's digits. Sets
+// `cut` when a text was cut to fit the cell.
 void AppendDataCell(std::string& out, const TableCellValue& value, std::string_view letters,
-                    std::string_view row_text, NumberDisplayFormat format) {
+                    std::string_view row_text, NumberDisplayFormat format, ColumnStyles styles,
+                    bool& cut) {
   out += "<c r=\"";
   out += letters;
   out += row_text;
@@ -59,20 +79,13 @@ void AppendDataCell(std::string& out, const TableCellValue& value, std::string_v
         out += "</v></c>";
         return;
       }
-      int style = kPlainStyle;
-      if (format == NumberDisplayFormat::Integer) style = kIntegerStyle;
-      if (format == NumberDisplayFormat::Currency) style = kCurrencyStyle;
-      out += " s=\"";
-      out.push_back(static_cast<char>('0' + style));
-      out += "\"><v>";
+      AppendStyle(out, styles.number_style);
       out += FormatNumberText(value, format);
       out += "</v></c>";
       return;
     }
     case TableCellKind::Date:
-      out += " s=\"";
-      out.push_back(static_cast<char>('0' + kDateStyle));
-      out += "\"><v>";
+      AppendStyle(out, styles.date_style);
       out += FormatRealNumber(value.IfDate()->ToSerial());
       out += "</v></c>";
       return;
@@ -81,9 +94,9 @@ void AppendDataCell(std::string& out, const TableCellValue& value, std::string_v
       out += " t=\"str\"><v>";
       // Texts are escaped in place; only other kinds make a text first.
       if (const std::string* text = value.IfText()) {
-        AppendEscapedXmlText(out, *text);
+        AppendEscapedXmlText(out, CellText(*text, cut));
       } else if (const std::optional<std::string> other = value.AsString()) {
-        AppendEscapedXmlText(out, *other);
+        AppendEscapedXmlText(out, CellText(*other, cut));
       }
       out += "</v></c>";
       return;
@@ -103,6 +116,24 @@ std::string_view AppendRowStart(std::string& out, std::uint32_t row_number, char
 }
 
 }  // namespace
+
+ColumnStyles FixedColumnStyles(NumberDisplayFormat format) {
+  ColumnStyles styles{kPlainStyle, kDateStyle};
+  if (format == NumberDisplayFormat::Integer) styles.number_style = kIntegerStyle;
+  if (format == NumberDisplayFormat::Currency) styles.number_style = kCurrencyStyle;
+  return styles;
+}
+
+std::string ColsXml(const std::vector<OutputColumn>& columns) {
+  std::string xml;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!(columns[i].width > 0)) continue;
+    const std::string number = std::to_string(i + 1);
+    xml += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
+           FormatRealNumber(columns[i].width) + "\" customWidth=\"1\"/>";
+  }
+  return xml.empty() ? xml : "<cols>" + xml + "</cols>";
+}
 
 std::string GetColumnName(std::int32_t column_index) {
   std::string letters;
@@ -147,18 +178,22 @@ std::string CreateDataCell(const TableCellValue& value, std::int32_t column_inde
   std::string row_text;
   AppendUnsigned(row_text, row_number);
   std::string out;
-  AppendDataCell(out, value, GetColumnName(column_index), row_text, format);
+  bool cut = false;
+  AppendDataCell(out, value, GetColumnName(column_index), row_text, format,
+                 FixedColumnStyles(format), cut);
   return out;
 }
 
 WorksheetRows::WorksheetRows(const std::vector<OutputColumn>& columns,
-                             const std::vector<std::string>& column_names) {
+                             const std::vector<std::string>& column_names,
+                             const std::vector<ColumnStyles>& styles) {
   columns_.reserve(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
     Column column;
     column.letters = GetColumnName(static_cast<std::int32_t>(i));
-    AppendEscapedXmlText(column.escaped_header, columns[i].header);
+    AppendEscapedXmlText(column.escaped_header, CellText(columns[i].header, column.header_cut));
     column.format = columns[i].format;
+    column.styles = styles.empty() ? FixedColumnStyles(column.format) : styles[i];
     for (std::size_t p = column_names.size(); p-- > 0;) {
       if (column_names[p] == columns[i].header) {
         column.position = p;
@@ -169,10 +204,13 @@ WorksheetRows::WorksheetRows(const std::vector<OutputColumn>& columns,
   }
 }
 
-void WorksheetRows::CreateHeaderRow(std::string& out, std::uint32_t row_number) const {
+void WorksheetRows::CreateHeaderRow(std::string& out, std::uint32_t row_number,
+                                    CutColumns& cut) const {
   char buffer[16];
   const std::string_view row_text = AppendRowStart(out, row_number, buffer);
-  for (const Column& column : columns_) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& column = columns_[i];
+    if (column.header_cut) cut[i] = true;
     out += "<c r=\"";
     out += column.letters;
     out += row_text;
@@ -183,15 +221,18 @@ void WorksheetRows::CreateHeaderRow(std::string& out, std::uint32_t row_number) 
   out += "</row>";
 }
 
-void WorksheetRows::CreateDataRow(std::string& out, const TableRow& row,
-                                  std::uint32_t row_number) const {
+void WorksheetRows::CreateDataRow(std::string& out, const TableRow& row, std::uint32_t row_number,
+                                  CutColumns& cut) const {
   static const TableCellValue kBlank;
   char buffer[16];
   const std::string_view row_text = AppendRowStart(out, row_number, buffer);
-  for (const Column& column : columns_) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& column = columns_[i];
     const bool present = column.position && *column.position < row.size();
+    bool was_cut = false;
     AppendDataCell(out, present ? row[*column.position] : kBlank, column.letters, row_text,
-                   column.format);
+                   column.format, column.styles, was_cut);
+    if (was_cut) cut[i] = true;
   }
   out += "</row>";
 }

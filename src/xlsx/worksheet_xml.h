@@ -13,15 +13,50 @@
 
 #include "table/excel_table_data.h"
 #include "table/number_display_format.h"
+#include "table/number_format_code.h"
 #include "table/table_cell_value.h"
 
 namespace tabloom::ExcelWorkbookWriter {
 
-/// One column of the written sheet: its header and how its numbers show.
+/// One column of the written sheet: its header, how its numbers show and
+/// how wide it is.
 struct OutputColumn {
   std::string header;
   NumberDisplayFormat format = NumberDisplayFormat::General;
+  /// Width in characters of the default font; 0 leaves the reader's
+  /// default width.
+  double width = 0;
+  /// The number formats of the column's number and date cells. When no
+  /// column sets one, the workbook has the fixed stylesheet and `format`
+  /// chooses; otherwise the stylesheet holds the formats the columns use,
+  /// a missing one standing for the fixed format of `format` (numbers) or
+  /// `DateNumberFormat` (dates).
+  std::optional<NumberFormatCode> number_format = std::nullopt;
+  std::optional<NumberFormatCode> date_format = std::nullopt;
 };
+
+/// The most UTF-16 code units a cell's text may hold; spreadsheet programs
+/// refuse a workbook with a longer one.
+inline constexpr std::size_t kMaxCellTextUnits = 32767;
+
+/// One flag per column: whether a text of that column was cut to
+/// `kMaxCellTextUnits`.
+using CutColumns = std::vector<bool>;
+
+/// The `s` (cell format position) of a column's number cells and of its
+/// date cells.
+struct ColumnStyles {
+  int number_style = 0;
+  int date_style = 0;
+};
+
+/// The styles of the fixed stylesheet for a display format: numbers 1 for
+/// `Integer`, 2 for `Currency`, else 0; dates 3.
+ColumnStyles FixedColumnStyles(NumberDisplayFormat format);
+
+/// The `cols` element that gives each column its width; "" when no column
+/// has one.
+std::string ColsXml(const std::vector<OutputColumn>& columns);
 
 /// Column letters in bijective base 26: 0 gives "A", 25 "Z", 26 "AA", 701
 /// "ZZ", 702 "AAA", 16383 "XFD". No upper bound. REQUIRES: column_index >= 0.
@@ -48,12 +83,14 @@ std::string FormatNumberText(const TableCellValue& value, NumberDisplayFormat fo
 /// One `c` element for `value` at (column_index, row_number):
 /// - blank (`IsBlank`): `<c r="A2"/>`;
 /// - boolean: `t="b"`, `v` 1 or 0;
-/// - number: `s` 1 for `Integer`, 2 for `Currency`, else 0; `v` from
+/// - number: `s` from `FixedColumnStyles(format)`; `v` from
 ///   `FormatNumberText`. A NaN or infinite double that the format does not
 ///   turn into a whole number is written as a text cell holding "NaN",
 ///   "Infinity" or "-Infinity", since a number cell cannot hold it;
-/// - date: `s="3"`, `v` the serial number's real-number text;
-/// - text: `t="str"`, `v` the escaped text.
+/// - date: `s="3"` (the fixed date style), `v` the serial number's
+///   real-number text;
+/// - text: `t="str"`, `v` the escaped text, cut to its first
+///   `kMaxCellTextUnits` UTF-16 units (never inside a surrogate pair).
 /// Throws `ArgumentOutOfRangeError` for a date before 0100-01-01 (other than
 /// a time on 0001-01-01), which has no serial number.
 /// REQUIRES: column_index >= 0.
@@ -68,23 +105,32 @@ class WorksheetRows {
   /// `column_names` names each position of the rows that `CreateDataRow`
   /// will get; column i takes its value from the last position whose name
   /// equals its header exactly, or is blank in every row when no position
-  /// does.
+  /// does. Column i's cells take `styles[i]`, or the fixed styles of its
+  /// display format when `styles` is empty.
+  /// REQUIRES: `styles` empty or as long as `columns`.
   WorksheetRows(const std::vector<OutputColumn>& columns,
-                const std::vector<std::string>& column_names);
+                const std::vector<std::string>& column_names,
+                const std::vector<ColumnStyles>& styles = {});
 
   /// Appends `<row r="n">` with one `t="str"` cell per header and no `s`.
-  void CreateHeaderRow(std::string& out, std::uint32_t row_number) const;
+  /// Headers are cut as texts are; `cut[i]` is set for each header i cut.
+  /// REQUIRES: cut.size() == number of columns.
+  void CreateHeaderRow(std::string& out, std::uint32_t row_number, CutColumns& cut) const;
 
   /// Appends `<row r="n">` with one cell per header, in header order, from
   /// `CreateDataCell` rules. Positions past the end of `row` count as blank.
-  /// Throws as `CreateDataCell`.
-  void CreateDataRow(std::string& out, const TableRow& row, std::uint32_t row_number) const;
+  /// Sets `cut[i]` when the text of column i was cut. Throws as
+  /// `CreateDataCell`. REQUIRES: cut.size() == number of columns.
+  void CreateDataRow(std::string& out, const TableRow& row, std::uint32_t row_number,
+                     CutColumns& cut) const;
 
  private:
   struct Column {
     std::string letters;
     std::string escaped_header;
+    bool header_cut = false;
     NumberDisplayFormat format = NumberDisplayFormat::General;
+    ColumnStyles styles;
     std::optional<std::size_t> position;
   };
 

@@ -201,7 +201,8 @@ TEST(WorksheetXmlTest, HeaderRowIsPlainTextCells) {
                                       NumberDisplayFormat::General}),
       {"Id"});
   std::string out = "<sheetData>";
-  rows.CreateHeaderRow(out, 1);
+  CutColumns cut(3, false);
+  rows.CreateHeaderRow(out, 1, cut);
   EXPECT_EQ(out,
             "<sheetData><row r=\"1\">"
             R"(<c r="A1" t="str"><v>Id</v></c>)"
@@ -222,7 +223,8 @@ TEST(WorksheetXmlTest, DataRowMatchesValuesByHeaderAndFormatsByPosition) {
                         TableCellValue::FromDouble(99.0), TableCellValue::FromDouble(1234.5),
                         TableCellValue::FromInteger(7)};
   std::string out;
-  rows.CreateDataRow(out, row, 2);
+  CutColumns cut(3, false);
+  rows.CreateDataRow(out, row, 2, cut);
   EXPECT_EQ(out,
             "<row r=\"2\">"
             R"(<c r="A2" s="2"><v>1234.5</v></c>)"
@@ -231,12 +233,12 @@ TEST(WorksheetXmlTest, DataRowMatchesValuesByHeaderAndFormatsByPosition) {
             "</row>");
 
   out.clear();
-  rows.CreateDataRow(out, TableRow(5), 1048576);
+  rows.CreateDataRow(out, TableRow(5), 1048576, cut);
   EXPECT_EQ(out, R"(<row r="1048576"><c r="A1048576"/><c r="B1048576"/><c r="C1048576"/></row>)");
 
   // A row shorter than the column names gives blanks for what it lacks.
   out.clear();
-  rows.CreateDataRow(out, TableRow(1, TableCellValue::FromInteger(3)), 3);
+  rows.CreateDataRow(out, TableRow(1, TableCellValue::FromInteger(3)), 3, cut);
   EXPECT_EQ(out, R"(<row r="3"><c r="A3"/><c r="B3"/><c r="C3"/></row>)");
 }
 
@@ -247,10 +249,66 @@ TEST(WorksheetXmlTest, TwentySeventhColumnIsAA) {
   TableRow row(28);
   row[26] = TableCellValue::FromText("aa");
   std::string out;
-  rows.CreateDataRow(out, row, 2);
+  CutColumns cut(28, false);
+  rows.CreateDataRow(out, row, 2, cut);
   EXPECT_NE(out.find(R"(<c r="Z2"/><c r="AA2" t="str"><v>aa</v></c><c r="AB2"/></row>)"),
             std::string::npos)
       << out;
+}
+
+// Texts are cut to what a cell holds, counted in UTF-16 units of the text
+// itself: not in UTF-8 bytes, and not in the escaped form written to the part.
+TEST(WorksheetXmlTest, TextsLongerThanACellHoldsAreCut) {
+  constexpr std::size_t kMax = kMaxCellTextUnits;
+  const std::string smiley = "\xF0\x9F\x98\x80";  // U+1F600: two UTF-16 units.
+  std::string two_byte_letters;
+  for (std::size_t i = 0; i < kMax; ++i) two_byte_letters += "\xC3\xA9";  // é
+  std::string smileys;
+  for (std::size_t i = 0; i < kMax / 2; ++i) smileys += smiley;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string kept;  ///< The text a reader gets back.
+  };
+  const Case cases[] = {
+      {"exactly full", std::string(kMax, 'a'), std::string(kMax, 'a')},
+      {"one over", std::string(kMax + 1, 'a'), std::string(kMax, 'a')},
+      {"far over", std::string(200000, 'b'), std::string(kMax, 'b')},
+      {"two-byte letters count once", two_byte_letters, two_byte_letters},
+      {"pairs fill all but one unit", smileys + "a", smileys + "a"},
+      {"a pair across the limit stays out", smileys + smiley, smileys},
+      {"control characters count once though escaped", "\x01" + std::string(kMax - 1, 'c'),
+       "\x01" + std::string(kMax - 1, 'c')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WorksheetRows rows(
+        Columns({"Short", "Long"}, {NumberDisplayFormat::General, NumberDisplayFormat::General}),
+        {"Short", "Long"});
+    std::string out;
+    CutColumns cut(2, false);
+    rows.CreateDataRow(out, {TableCellValue::FromText("x"), TableCellValue::FromText(c.text)}, 2,
+                       cut);
+    const std::string start = R"(<c r="B2" t="str"><v>)";
+    const std::size_t begin = out.find(start) + start.size();
+    const std::string written = out.substr(begin, out.find("</v>", begin) - begin);
+    const bool control = c.text[0] == '\x01';
+    EXPECT_EQ(written, control ? "_x0001_" + c.kept.substr(1) : c.kept);
+    EXPECT_EQ(cut, (CutColumns{false, c.kept != c.text}));
+    EXPECT_EQ(CreateDataCell(TableCellValue::FromText(c.text), 1, 2, NumberDisplayFormat::General),
+              start + (control ? "_x0001_" + c.kept.substr(1) : c.kept) + "</v></c>");
+  }
+
+  // A header is a cell text too.
+  const WorksheetRows rows(Columns({"Id", std::string(kMax + 5, 'h')},
+                                   {NumberDisplayFormat::General, NumberDisplayFormat::General}),
+                           {});
+  std::string out;
+  CutColumns cut(2, false);
+  rows.CreateHeaderRow(out, 1, cut);
+  EXPECT_NE(out.find(R"(<c r="B1" t="str"><v>)" + std::string(kMax, 'h') + "</v>"),
+            std::string::npos);
+  EXPECT_EQ(cut, (CutColumns{false, true}));
 }
 
 }  // namespace

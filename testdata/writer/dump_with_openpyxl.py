@@ -11,9 +11,9 @@ import warnings
 
 import openpyxl
 
-# The output stylesheet has no `cellStyles` list, for which openpyxl warns
-# that it applies its own default; the cells' formats are unaffected.
-warnings.simplefilter("ignore", UserWarning)
+# Any warning (such as the one for a stylesheet without a default cell
+# style) is a fault of the workbook under test: fail on it.
+warnings.simplefilter("error")
 
 
 def main():

@@ -1,0 +1,46 @@
+// Column widths for the output worksheet, worked out from the profiles
+// before any row is made, so that the worksheet can stream its rows: each
+// column is as wide as its header and the widest value its profile can
+// produce, shown in the column's number format, within a cap.
+#ifndef TABLOOM_APP_COLUMN_WIDTH_RULE_H_
+#define TABLOOM_APP_COLUMN_WIDTH_RULE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profiling/column_profile.h"
+
+namespace tabloom::ColumnWidthRule {
+
+/// The widest column, in characters: long free text wraps past it rather
+/// than making a column wider than a screen.
+inline constexpr double kMaxWidth = 60;
+
+/// The largest row id a run of `row_count` rows over `profiles` can give:
+/// the id column (the first whose header names an id) continues after its
+/// largest sample id; without one, rows count from 1. Saturates at the top
+/// of the 64-bit range.
+std::int64_t LargestRowId(const std::vector<ColumnProfile>& profiles, std::int64_t row_count);
+
+/// The most characters a value of `profile`'s column shows as, in its
+/// display format ("$1,234.50" for money, "2024-01-31" for dates), where
+/// `largest_row_id` bounds ids and the numbers that mock names and free
+/// text carry. Texts count UTF-16 units.
+std::size_t WidestValueChars(const ColumnProfile& profile, std::int64_t largest_row_id);
+
+/// The width of a column, in characters of the default font, for `header`
+/// and values of up to `value_chars` characters: the wider of the two plus
+/// room for the cell's margins, at most `kMaxWidth`.
+double Width(std::string_view header, std::size_t value_chars);
+
+/// `Width` of every column for a run of `row_count` rows.
+/// REQUIRES: profiles.size() == headers.size().
+std::vector<double> Widths(const std::vector<std::string>& headers,
+                           const std::vector<ColumnProfile>& profiles, std::int64_t row_count);
+
+}  // namespace tabloom::ColumnWidthRule
+
+#endif  // TABLOOM_APP_COLUMN_WIDTH_RULE_H_

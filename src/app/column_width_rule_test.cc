@@ -1,0 +1,141 @@
+#include "app/column_width_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tabloom::ColumnWidthRule {
+namespace {
+
+using K = ColumnDataKind;
+using M = ColumnProfile::Members;
+
+constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
+
+ColumnProfile Profile(const std::string& name, K kind, void (*set)(M&) = nullptr) {
+  return ColumnProfile(name).With([&](M& m) {
+    m.kind = kind;
+    if (set != nullptr) set(m);
+  });
+}
+
+TEST(ColumnWidthRuleTest, LargestRowIdContinuesTheIdColumn) {
+  struct Case {
+    const char* name;
+    std::vector<ColumnProfile> profiles;
+    std::int64_t row_count;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {"no id column counts rows from 1", {Profile("Name", K::Text)}, 100, 100},
+      {"after the largest sample id",
+       {Profile("CustomerId", K::SequentialInteger,
+                [](M& m) {
+                  m.next_sequential_value = 13;
+                  m.integer_max = 12;
+                })},
+       100,
+       112},
+      {"an id header over text values still counts from 1", {Profile("OrderId", K::Text)}, 30, 30},
+      {"ids at the top of the range saturate",
+       {Profile("Id", K::SequentialInteger,
+                [](M& m) {
+                  m.next_sequential_value = kMaxInt64 - 5;
+                  m.integer_max = kMaxInt64 - 6;
+                })},
+       1000,
+       kMaxInt64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LargestRowId(c.profiles, c.row_count), c.expected);
+  }
+}
+
+// The widest value of each kind, as it shows in the column's format.
+TEST(ColumnWidthRuleTest, WidestValueOfEachKind) {
+  struct Case {
+    const char* name;
+    ColumnProfile profile;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"boolean shows FALSE", Profile("Active", K::Boolean), 5},
+      {"the id column shows the largest id", Profile("CustomerId", K::SequentialInteger), 5},
+      {"another sequence continues by the rows",
+       Profile("Seq", K::SequentialInteger, [](M& m) { m.next_sequential_value = 99'990; }), 6},
+      {"integers: the wider bound, sign included",
+       Profile("Qty", K::Integer,
+               [](M& m) {
+                 m.integer_min = -12345;
+                 m.integer_max = 7;
+               }),
+       6},
+      {"integers: a single value is varied upwards",
+       Profile("Qty", K::Integer,
+               [](M& m) {
+                 m.integer_min = 950;
+                 m.integer_max = 950;
+               }),
+       4},
+      // Up to a quarter above the range: "($2,625.00)".
+      {"money: brackets, dollar, grouped digits and cents",
+       Profile("Amount", K::Currency,
+               [](M& m) {
+                 m.decimal_min = 15.75;
+                 m.decimal_max = 2100;
+               }),
+       11},
+      {"decimals: whole digits and four places",
+       Profile("Rate", K::Decimal, [](M& m) { m.decimal_max = 0.5; }), 7},
+      {"dates show yyyy-mm-dd", Profile("SignupDate", K::DateTime), 10},
+      {"GUIDs", Profile("Key", K::Guid), 36},
+      {"e-mails: the longest sample and a five-digit number",
+       Profile(
+           "Email", K::Email,
+           [](M& m) {
+             m.text_samples = ColumnProfile::MakeTextList({"a@b.co", "ava.thompson@example.com"});
+           }),
+       29},
+      {"categories: the longest",
+       Profile("Status", K::Categorical,
+               [](M& m) {
+                 m.categories = ColumnProfile::MakeTextList({"Active", "On Hold"});
+               }),
+       7},
+      {"mock names carry the row id", Profile("Name", K::PersonName), 19},
+      {"phones: the template and appended digits",
+       Profile("Phone", K::Phone,
+               [](M& m) { m.text_samples = ColumnProfile::MakeTextList({"(555) 010-0199"}); }),
+       22},
+      {"free text: the longest sample and the row id",
+       Profile("Note", K::Text,
+               [](M& m) {
+                 m.text_samples = ColumnProfile::MakeTextList({"short", "a bit longer"});
+               }),
+       12 + 5 + 4},
+      {"lengths count UTF-16 units, not bytes",
+       Profile("Ort", K::Categorical,
+               [](M& m) {
+                 m.categories = ColumnProfile::MakeTextList({"Z\xC3\xBCrich", "Gen\xC3\xA8ve"});
+               }),
+       6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WidestValueChars(c.profile, 99'999), c.expected);
+  }
+}
+
+TEST(ColumnWidthRuleTest, WidthCoversTheHeaderAndIsCapped) {
+  EXPECT_EQ(Width("SignupDate", 10), 12);
+  EXPECT_EQ(Width("Id", 3), 5);
+  EXPECT_EQ(Width("A very long header for a short value", 2), 38);
+  EXPECT_EQ(Width("Note", 5000), kMaxWidth);
+  EXPECT_EQ(Width(std::string(500, 'h'), 1), kMaxWidth);
+}
+
+}  // namespace
+}  // namespace tabloom::ColumnWidthRule

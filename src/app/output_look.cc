@@ -1,0 +1,68 @@
+#include "app/output_look.h"
+
+#include "app/column_width_rule.h"
+#include "xlsx/cell_format_table.h"
+#include "xlsx/output_stylesheet.h"
+
+namespace tabloom::OutputLookBuilder {
+namespace {
+
+NumberFormatKind KindOf(const NumberFormatCode& format) {
+  return format.custom_code.empty() ? GetBuiltInFormatKind(format.builtin_id)
+                                    : GetFormatCodeKind(format.custom_code);
+}
+
+bool HoldsNumbers(ColumnDataKind kind) {
+  return kind == ColumnDataKind::Integer || kind == ColumnDataKind::SequentialInteger ||
+         kind == ColumnDataKind::Decimal || kind == ColumnDataKind::Currency;
+}
+
+}  // namespace
+
+std::vector<ExcelWorkbookWriter::OutputColumn> Build(
+    const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
+    const std::vector<SampleColumnLook>& column_looks, std::int64_t row_count, bool keep_formats) {
+  const std::vector<double> widths = ColumnWidthRule::Widths(headers, profiles, row_count);
+  const bool has_looks = column_looks.size() == headers.size();
+  std::vector<ExcelWorkbookWriter::OutputColumn> columns;
+  columns.reserve(profiles.size());
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const ColumnProfile& profile = profiles[i];
+    ExcelWorkbookWriter::OutputColumn column;
+    column.header = headers[i];
+    column.format = profile.DisplayFormat();
+    column.width = widths[i];
+    if (keep_formats) {
+      // The fixed formats, with dates only where the column makes them.
+      NumberFormatCode number;
+      if (column.format == NumberDisplayFormat::Integer) {
+        number = ExcelWorkbookWriter::IntegerNumberFormat();
+      } else if (column.format == NumberDisplayFormat::Currency) {
+        number = ExcelWorkbookWriter::CurrencyNumberFormat();
+      }
+      NumberFormatCode date;
+      if (profile.Kind() == ColumnDataKind::DateTime)
+        date = ExcelWorkbookWriter::DateNumberFormat();
+      if (has_looks) {
+        const SampleColumnLook& sample = column_looks[i];
+        if (sample.width) column.width = *sample.width;
+        const NumberFormatCode& kept = sample.number_format;
+        const NumberFormatKind kind = KindOf(kept);
+        if (!kept.IsGeneral() && HoldsNumbers(profile.Kind()) &&
+            kind == NumberFormatKind::kNumber) {
+          number = kept;
+        }
+        if (!kept.IsGeneral() && profile.Kind() == ColumnDataKind::DateTime &&
+            kind == NumberFormatKind::kDate) {
+          date = kept;
+        }
+      }
+      column.number_format = number;
+      column.date_format = date;
+    }
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
+}  // namespace tabloom::OutputLookBuilder
