@@ -83,9 +83,10 @@ void BM_WorksheetRow(benchmark::State& state) {
   const tabloom::TableRow row = CustomerRow();
   std::string out;
   std::uint32_t number = 2;
+  tabloom::ExcelWorkbookWriter::CutColumns cut(Names().size(), false);
   for (auto _ : state) {
     out.clear();
-    rows.CreateDataRow(out, row, number++);
+    rows.CreateDataRow(out, row, number++, cut);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
@@ -97,10 +98,11 @@ void BM_DeflateRowBlock(benchmark::State& state) {
   const tabloom::ExcelWorkbookWriter::WorksheetRows rows(CustomerColumns(), Names());
   tabloom::TableRow row = CustomerRow();
   std::string text;
+  tabloom::ExcelWorkbookWriter::CutColumns cut(Names().size(), false);
   for (std::uint32_t i = 0; i < 4096; ++i) {
     row[0] = TableCellValue::FromInteger(i);
     row[4] = TableCellValue::FromDouble(10.0 + i * 1.37);
-    rows.CreateDataRow(text, row, i + 2);
+    rows.CreateDataRow(text, row, i + 2, cut);
   }
   tabloom::BlockDeflater deflater(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(deflater.Deflate(text).bytes.data());
