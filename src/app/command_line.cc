@@ -250,6 +250,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (settings.row_count > kMaxRowCount) {
         return Failure(std::string(kTooManyRows), std::move(result.warnings));
       }
+      // The profile names its own sheet; no worksheet is read.
+      if (settings.sheet_name) {
+        result.warnings.push_back("'--sheet' does not apply to a saved profile; it was ignored.");
+      }
       result.action = CommandLineAction::Run;
       return result;
     }

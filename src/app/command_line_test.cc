@@ -378,6 +378,12 @@ TEST_F(CommandLineTest, GeneratingFromAProfileNeedsNoWorkbook) {
     EXPECT_EQ(fs::path(result.settings.output_path),
               c.output == "x.xlsx" ? fs::path("x.xlsx") : fs::current_path() / c.output);
   }
+  const CommandLine with_sheet = Parse({"--profile", "p.json", "--sheet", "Orders"});
+  EXPECT_EQ(with_sheet.action, CommandLineAction::Run);
+  EXPECT_EQ(
+      with_sheet.warnings,
+      std::vector<std::string>{"'--sheet' does not apply to a saved profile; it was ignored."});
+  EXPECT_TRUE(Parse({"--profile", "p.json"}).warnings.empty());
   // The default output lies beside the profile file.
   fs::create_directory("in");
   EXPECT_EQ(Parse({"--profile", "in/p.json"}).settings.output_path,
