@@ -76,7 +76,7 @@ bool IsOptionName(std::string_view arg) {
   static constexpr std::string_view kNames[] = {
       "-r",        "--rows",       "-o",        "--output",          "--sheet",
       "--seed",    "--name-style", "--explain", "--realistic-names", "--save-profile",
-      "--profile", "--today",      "--threads"};
+      "--profile", "--today",      "--threads", "--keep-formats"};
   return std::find(std::begin(kNames), std::end(kNames), arg) != std::end(kNames);
 }
 
@@ -253,6 +253,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       // The profile names its own sheet; no worksheet is read.
       if (settings.sheet_name) {
         result.warnings.push_back("'--sheet' does not apply to a saved profile; it was ignored.");
+      }
+      // A profile holds what generation needs, not how the sample looked.
+      if (settings.keep_formats) {
+        result.warnings.push_back(
+            "'--keep-formats' does not apply to a saved profile; it was ignored.");
       }
       result.action = CommandLineAction::Run;
       return result;
