@@ -697,6 +697,19 @@ class ExternalReaderTest : public ExcelWorkbookWriterTest {
                                blocks, Threads(3));
     testing::WriteFileBytes(OutputPath(), sink.bytes());
   }
+
+  // The output workbook as LibreOffice shows it in CSV, values as formatted.
+  std::string ConvertWithLibreOffice() {
+    const auto profile = scratch_.path() / "profile";
+    const auto result =
+        testing::RunCommand("soffice -env:UserInstallation=file://" + profile.string() +
+                            " --headless --convert-to 'csv:Text - txt - csv "
+                            "(StarCalc):44,34,76,1,,1033,false,true,true' --outdir " +
+                            testing::ShellQuote(scratch_.path().string()) + " " +
+                            testing::ShellQuote(OutputPath().string()));
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    return testing::ReadFileBytes(scratch_.path() / "out.csv");
+  }
 };
 
 TEST_F(ExternalReaderTest, OpenpyxlReadsValuesAndFormats) {
@@ -779,22 +792,22 @@ TEST_F(ExternalReaderTest, UnzipFindsNoErrors) {
 TEST_F(ExternalReaderTest, LibreOfficeShowsFormattedValues) {
   if (!testing::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
   WriteCustomers();
-  const auto profile = scratch_.path() / "profile";
-  const auto result =
-      testing::RunCommand("soffice -env:UserInstallation=file://" + profile.string() +
-                          " --headless --convert-to 'csv:Text - txt - csv "
-                          "(StarCalc):44,34,76,1,,1033,false,true,true' --outdir " +
-                          testing::ShellQuote(scratch_.path().string()) + " " +
-                          testing::ShellQuote(OutputPath().string()));
-  ASSERT_EQ(result.exit_code, 0) << result.output;
   // The last line shows that LibreOffice keeps `_xHHHH_` in cell values as
   // written.
   EXPECT_EQ(
-      testing::ReadFileBytes(scratch_.path() / "out.csv"),
+      ConvertWithLibreOffice(),
       "CustomerId,Name,Email,State,Amount,SignupDate,Status,Note\n"
       "5,test 5,ann@example.com,CA,\"$1,234.50\",2024-01-01,Active,\"a < b & \"\"c\"\"\"\n"
       "6,Zo\u00EB \u00D8rsted,bob@example.com,NY,$10.12,2023-12-31,Inactive,\"tab\there\rCR\"\n"
       "7,,c@example.com,TX,$7.00,2024-02-29,TRUE,_x005F_x0041_ literal _x0001_.\n");
+}
+
+TEST_F(ExternalReaderTest, LibreOfficeKeepsWhiteSpaceAtTextEnds) {
+  if (!testing::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
+  const std::vector<std::string> headers = {" Code", "Label"};
+  testing::VectorRowSource rows(headers, {{Text("  A1"), Text("x ")}, {Text("B 2"), Text("y")}});
+  Write("Padded", headers, {F::General, F::General}, rows);
+  EXPECT_EQ(ConvertWithLibreOffice(), " Code,Label\n  A1,x \nB 2,y\n");
 }
 
 TEST_F(ExternalReaderTest, GnumericShowsFormattedValues) {

@@ -36,6 +36,17 @@ void AppendUnsigned(std::string& out, std::uint32_t value) {
   out.append(buffer, result.ptr);
 }
 
+bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Spreadsheet programs trim white space at either end of a `v` text unless it
+// is marked to be kept; the mark is written only where it matters, so that
+// ordinary output does not grow.
+const char* TextValueStart(std::string_view text) {
+  const bool padded =
+      !text.empty() && (IsXmlWhiteSpace(text.front()) || IsXmlWhiteSpace(text.back()));
+  return padded ? " t=\"str\"><v xml:space=\"preserve\">" : " t=\"str\"><v>";
+}
+
 // `text` cut to what a cell holds; `cut` is set when anything was left out.
 std::string_view CellText(std::string_view text, bool& cut) {
   // A UTF-8 text has at least as many bytes as UTF-16 units: short texts
@@ -91,12 +102,16 @@ void AppendDataCell(std::string& out, const TableCellValue& value, std::string_v
       return;
     case TableCellKind::Text:
     case TableCellKind::Empty: {
-      out += " t=\"str\"><v>";
       // Texts are escaped in place; only other kinds make a text first.
       if (const std::string* text = value.IfText()) {
-        AppendEscapedXmlText(out, CellText(*text, cut));
-      } else if (const std::optional<std::string> other = value.AsString()) {
-        AppendEscapedXmlText(out, CellText(*other, cut));
+        const std::string_view kept = CellText(*text, cut);
+        out += TextValueStart(kept);
+        AppendEscapedXmlText(out, kept);
+      } else {
+        const std::string other = value.AsString().value_or("");
+        const std::string_view kept = CellText(other, cut);
+        out += TextValueStart(kept);
+        AppendEscapedXmlText(out, kept);
       }
       out += "</v></c>";
       return;
@@ -191,7 +206,9 @@ WorksheetRows::WorksheetRows(const std::vector<OutputColumn>& columns,
   for (std::size_t i = 0; i < columns.size(); ++i) {
     Column column;
     column.letters = GetColumnName(static_cast<std::int32_t>(i));
-    AppendEscapedXmlText(column.escaped_header, CellText(columns[i].header, column.header_cut));
+    const std::string_view header = CellText(columns[i].header, column.header_cut);
+    column.header_start = TextValueStart(header);
+    AppendEscapedXmlText(column.escaped_header, header);
     column.format = columns[i].format;
     column.styles = styles.empty() ? FixedColumnStyles(column.format) : styles[i];
     for (std::size_t p = column_names.size(); p-- > 0;) {
@@ -214,7 +231,8 @@ void WorksheetRows::CreateHeaderRow(std::string& out, std::uint32_t row_number,
     out += "<c r=\"";
     out += column.letters;
     out += row_text;
-    out += "\" t=\"str\"><v>";
+    out += '"';
+    out += column.header_start;
     out += column.escaped_header;
     out += "</v></c>";
   }

@@ -90,7 +90,9 @@ std::string FormatNumberText(const TableCellValue& value, NumberDisplayFormat fo
 /// - date: `s="3"` (the fixed date style), `v` the serial number's
 ///   real-number text;
 /// - text: `t="str"`, `v` the escaped text, cut to its first
-///   `kMaxCellTextUnits` UTF-16 units (never inside a surrogate pair).
+///   `kMaxCellTextUnits` UTF-16 units (never inside a surrogate pair);
+///   `xml:space="preserve"` on the `v` when the text starts or ends with
+///   white space.
 /// Throws `ArgumentOutOfRangeError` for a date before 0100-01-01 (other than
 /// a time on 0001-01-01), which has no serial number.
 /// REQUIRES: column_index >= 0.
@@ -113,7 +115,8 @@ class WorksheetRows {
                 const std::vector<ColumnStyles>& styles = {});
 
   /// Appends `<row r="n">` with one `t="str"` cell per header and no `s`.
-  /// Headers are cut as texts are; `cut[i]` is set for each header i cut.
+  /// Headers are cut and keep white space at either end as texts do;
+  /// `cut[i]` is set for each header i cut.
   /// REQUIRES: cut.size() == number of columns.
   void CreateHeaderRow(std::string& out, std::uint32_t row_number, CutColumns& cut) const;
 
@@ -129,6 +132,8 @@ class WorksheetRows {
     std::string letters;
     std::string escaped_header;
     bool header_cut = false;
+    // The header cell's type attribute and `v` start tag.
+    const char* header_start = nullptr;
     NumberDisplayFormat format = NumberDisplayFormat::General;
     ColumnStyles styles;
     std::optional<std::size_t> position;

@@ -165,8 +165,15 @@ TEST(WorksheetXmlTest, CreateDataCell) {
        F::Date, R"(<c r="C7" s="3"><v>45292</v></c>)"},
       {"text", TableCellValue::FromText("Ann & <Bob>"), F::General,
        R"(<c r="C7" t="str"><v>Ann &amp; &lt;Bob&gt;</v></c>)"},
+      // Readers trim a `v` text unless told to keep its white space.
       {"text keeps its spaces", TableCellValue::FromText("  padded "), F::Currency,
-       R"(<c r="C7" t="str"><v>  padded </v></c>)"},
+       R"(<c r="C7" t="str"><v xml:space="preserve">  padded </v></c>)"},
+      {"leading tab", TableCellValue::FromText("\tx"), F::General,
+       "<c r=\"C7\" t=\"str\"><v xml:space=\"preserve\">\tx</v></c>"},
+      {"trailing line feed", TableCellValue::FromText("x\n"), F::General,
+       "<c r=\"C7\" t=\"str\"><v xml:space=\"preserve\">x\n</v></c>"},
+      {"inner space needs no mark", TableCellValue::FromText("a b"), F::General,
+       R"(<c r="C7" t="str"><v>a b</v></c>)"},
       {"numeric-looking text stays text", TableCellValue::FromText("00123"), F::Integer,
        R"(<c r="C7" t="str"><v>00123</v></c>)"},
       // A number cell cannot hold these; the text keeps the file valid.
@@ -197,8 +204,8 @@ std::vector<OutputColumn> Columns(const std::vector<std::string>& headers,
 
 TEST(WorksheetXmlTest, HeaderRowIsPlainTextCells) {
   const WorksheetRows rows(
-      Columns({"Id", "A&B", "Name"}, {NumberDisplayFormat::Integer, NumberDisplayFormat::Currency,
-                                      NumberDisplayFormat::General}),
+      Columns({"Id", "A&B", " Name"}, {NumberDisplayFormat::Integer, NumberDisplayFormat::Currency,
+                                       NumberDisplayFormat::General}),
       {"Id"});
   std::string out = "<sheetData>";
   CutColumns cut(3, false);
@@ -207,7 +214,7 @@ TEST(WorksheetXmlTest, HeaderRowIsPlainTextCells) {
             "<sheetData><row r=\"1\">"
             R"(<c r="A1" t="str"><v>Id</v></c>)"
             R"(<c r="B1" t="str"><v>A&amp;B</v></c>)"
-            R"(<c r="C1" t="str"><v>Name</v></c>)"
+            R"(<c r="C1" t="str"><v xml:space="preserve"> Name</v></c>)"
             "</row>");
 }
 
