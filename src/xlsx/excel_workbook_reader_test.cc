@@ -698,8 +698,9 @@ TEST(ExcelWorkbookReaderTest, RefusesBadInputWithOneLine) {
       {"bad-chartsheet.xlsx",
        "Sheet 'Data' is not a worksheet (its relationship type is "
        "'http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet')."},
-      {"no-such-file.xlsx",
-       "Could not open the workbook file '" + ReaderFixture("no-such-file.xlsx") + "'."},
+      {"no-such-file.xlsx", "Could not open the workbook file '" +
+                                ReaderFixture("no-such-file.xlsx") +
+                                "': No such file or directory."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

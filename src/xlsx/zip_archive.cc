@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 #include "table/errors.h"
@@ -43,6 +45,11 @@ std::string ErrorText(zip_error_t* error) {
   return text;
 }
 
+// The system's reason for `error_number`, e.g. "Permission denied".
+std::string SystemErrorText(int error_number) {
+  return std::error_code(error_number, std::system_category()).message();
+}
+
 // No ZIP_CHECKCONS: producers differ in how exactly their local headers
 // repeat the central directory, and spreadsheet programs accept that. What
 // matters is checked while reading: the CRC (by libzip), the recorded size
@@ -73,11 +80,19 @@ ZipArchive::~ZipArchive() = default;
 ZipArchive ZipArchive::OpenFile(const std::string& path, ZipLimits limits) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    throw InvalidOperationError("Could not open the workbook file '" + path + "'.");
+    throw InvalidOperationError("Could not open the workbook file '" + path +
+                                "': " + SystemErrorText(errno) + ".");
   }
   std::array<char, 8> head{};
   const std::size_t count = std::fread(head.data(), 1, head.size(), file);
+  // A directory opens but cannot be read; say why rather than calling it no
+  // ZIP archive.
+  const int read_error = std::ferror(file) != 0 ? errno : 0;
   std::fclose(file);
+  if (read_error != 0) {
+    throw InvalidOperationError("Could not read the workbook file '" + path +
+                                "': " + SystemErrorText(read_error) + ".");
+  }
   CheckSignature(std::string_view(head.data(), count));
 
   zip_error_t error;

@@ -2,9 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "table/errors.h"
 #include "xlsx/reader_test_support.h"
+#include "xlsx/writer_test_support.h"
 #include "xlsx/zip_writer.h"
 
 namespace tabloom {
@@ -91,6 +95,35 @@ TEST(ZipArchiveTest, RefusesWhatIsNoZipArchive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_THAT([&c] { (void)ZipArchive::OpenBuffer(c.bytes); },
+                ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
+  }
+}
+
+TEST(ZipArchiveTest, SaysWhyAFileCannotBeOpened) {
+  const testing::ScratchDirectory scratch;
+  const std::string folder = (scratch.path() / "folder.xlsx").string();
+  std::filesystem::create_directory(folder);
+  const std::string locked = (scratch.path() / "locked.xlsx").string();
+  testing::WriteFileBytes(locked, "PK");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {folder, "Could not read the workbook file '" + folder + "': Is a directory."},
+      {(scratch.path() / "missing.xlsx").string(), "Could not open the workbook file '" +
+                                                       (scratch.path() / "missing.xlsx").string() +
+                                                       "': No such file or directory."},
+  };
+  // Permissions do not stop the superuser.
+  if (geteuid() != 0) {
+    cases.push_back(
+        {locked, "Could not open the workbook file '" + locked + "': Permission denied."});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_THAT([&c] { (void)ZipArchive::OpenFile(c.path); },
                 ThrowsMessage<InvalidOperationError>(StrEq(c.message)));
   }
 }
