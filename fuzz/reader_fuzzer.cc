@@ -1,6 +1,8 @@
 // Fuzz target for the workbook reader: any bytes must either read as a table
 // or fail with a `tabloom::Error`; anything else (a crash, a sanitizer report,
-// another exception type) is a bug.
+// another exception type) is a bug. A table that reads is also profiled and
+// one small block of rows is generated from it, so that whatever odd values a
+// workbook holds reach the profiling and generation code too.
 //
 // Input that starts like a ZIP archive ("PK") is read as a package. Any
 // other input is split at 0xFF bytes (which never occur in UTF-8 XML) into
@@ -16,10 +18,15 @@
 #include <string_view>
 #include <vector>
 
+#include "profiling/profile_inference.h"
+#include "synthesis/synthetic_row_generator.h"
 #include "table/errors.h"
 #include "xlsx/excel_workbook_reader.h"
 
 namespace {
+
+// Rows generated per table: enough to exercise every column's generator.
+constexpr std::int64_t kGeneratedRows = 8;
 
 constexpr std::string_view kDefaultWorkbook =
     R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
@@ -91,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool is_package = input.starts_with("PK") || input.starts_with("\xD0\xCF\x11\xE0");
   const std::string package = is_package ? std::string(input) : PackageAround(input);
   try {
-    (void)tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt);
+    const tabloom::ExcelTableData table =
+        tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt);
+    const tabloom::SyntheticRowGenerator generator(tabloom::BuildProfiles(table), 1,
+                                                   tabloom::NameStyle::Realistic, kGeneratedRows);
+    std::vector<tabloom::TableRow> rows;
+    generator.FillBlock(0, rows);
   } catch (const tabloom::Error&) {
     // Refusing the input with a message is the expected way to fail.
   }
