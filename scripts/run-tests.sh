@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in a
-# warnings-as-errors build and under AddressSanitizer and UBSan.
+# warnings-as-errors build and under AddressSanitizer and UBSan; then builds
+# the fuzz targets with clang and fuzzes each for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -13,3 +14,4 @@ for config in checked asan; do
   cmake --build "$build" -j "$jobs"
   ctest --test-dir "$build" --output-on-failure -j "$jobs"
 done
+scripts/run-fuzz.sh 60
