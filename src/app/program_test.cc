@@ -481,6 +481,24 @@ TEST_F(EndToEndTest, MissingSheetIsReportedAndNothingIsWritten) {
   EXPECT_EQ(Run({"customers.xlsx", "--sheet", "CUSTOMERS", "-r", "3"}).exit_code, 0);
 }
 
+// Sheet names come from the workbook and the command line; neither may
+// drive the terminal.
+TEST_F(EndToEndTest, WorkbookAndCommandLineTextsReachTheConsoleEscaped) {
+  WriteSample(directory_ / "odd.xlsx", "a\tb\nc\u009b31m", {"Id"},
+              {{TableCellValue::FromInteger(1)},
+               {TableCellValue::FromInteger(2)},
+               {TableCellValue::FromInteger(3)}});
+  const RunResult read = Run({"odd.xlsx", "-r", "1"});
+  EXPECT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_THAT(read.out,
+              HasSubstr("  Sheet: a\\x09b\\x0ac\\u009b31m, columns: 1, sample rows: 3\n"));
+
+  const RunResult missing = Run({"odd.xlsx", "--sheet", "a\r\nb"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err,
+            "Error: Worksheet 'a\\x0d\\x0ab' was not found. Available: a\\x09b\\x0ac\\u009b31m\n");
+}
+
 TEST_F(EndToEndTest, FailedWriteLeavesTheExistingOutputUntouched) {
   // The output path is a directory, so the final move cannot happen.
   fs::create_directories(directory_ / "taken.xlsx" / "inside");
