@@ -84,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case tabloom::CommandLineAction::ShowUsage:
       if (!args.empty() && args[0] != "-h" && args[0] != "--help") std::abort();
       break;
+    case tabloom::CommandLineAction::ShowVersion:
+      if (args.empty() || args[0] != "--version") std::abort();
+      break;
     case tabloom::CommandLineAction::Fail:
       if (command_line.error.empty()) std::abort();
       CheckInert(tabloom::EscapeControlCharacters(command_line.error));
@@ -94,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!tabloom::EndsWithIgnoreAsciiCase(settings.output_path, ".xlsx")) std::abort();
       break;
     }
+  }
+  for (const std::string& warning : command_line.warnings) {
+    CheckInert(tabloom::EscapeControlCharacters(warning));
   }
   for (const std::string& arg : args) CheckInert(tabloom::EscapeControlCharacters(arg));
   return 0;
