@@ -749,8 +749,9 @@ TEST_F(EndToEndTest, LearnEditAndGenerateFromTheSavedProfile) {
   EXPECT_GT(statuses["Pending"], statuses["Archived"]);
   EXPECT_GT(statuses["Archived"], 0);
   for (const TableCellValue& cell : ColumnOf(output, "Amount")) {
+    // Rounding to cents may reach the top of the range.
     EXPECT_GE(AsNumber(cell), 500.0);
-    EXPECT_LT(AsNumber(cell), 600.0);
+    EXPECT_LE(AsNumber(cell), 600.0);
   }
   EXPECT_EQ(*ColumnOf(output, "CustomerId").front().IfInteger(), 13);
 }
