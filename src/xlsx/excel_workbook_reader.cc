@@ -637,9 +637,11 @@ class WorksheetHandler : public XmlHandler {
   std::vector<std::map<std::int64_t, std::int64_t>> format_counts_;
 };
 
-void StreamPart(ZipArchive& archive, const std::string& entry, XmlHandler& handler) {
+void StreamPart(ZipArchive& archive, const std::string& entry, XmlHandler& handler,
+                EntryUse use = EntryUse::Kept) {
   XmlStreamParser parser(entry, handler);
-  archive.StreamEntry(entry, [&parser](std::string_view chunk) { parser.Feed(chunk); });
+  archive.StreamEntry(
+      entry, [&parser](std::string_view chunk) { parser.Feed(chunk); }, use);
   parser.Finish();
 }
 
@@ -754,7 +756,9 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
   };
 
   WorksheetHandler worksheet_handler(worksheet_entry, context, load_cell_parts);
-  StreamPart(archive, worksheet_entry, worksheet_handler);
+  // Only what the sheet holds under its headers is kept, with limits of its
+  // own, so the worksheet part may be far larger than the parts kept whole.
+  StreamPart(archive, worksheet_entry, worksheet_handler, EntryUse::Streamed);
 
   // A blank requested name still names the table of a sheet without a name.
   std::string table_name = sheet.name ? *sheet.name : sheet_name.value_or("Sheet1");

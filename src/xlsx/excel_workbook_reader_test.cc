@@ -10,6 +10,7 @@
 #include "table/errors.h"
 #include "table/test_support.h"
 #include "xlsx/reader_test_support.h"
+#include "xlsx/zip_archive.h"
 
 namespace tabloom {
 namespace {
@@ -513,6 +514,26 @@ TEST(ExcelWorkbookReaderTest, RefusesAHeaderRowWiderThanTheGrid) {
       ThrowsMessage<InvalidOperationError>(StrEq("The header row has more than 16384 columns.")));
 }
 
+// A worksheet is parsed as it inflates and never held whole, so it may be far
+// larger than a part kept in memory may be: an ordinary sheet of 300,000 rows
+// reads.
+TEST(ExcelWorkbookReaderTest, ReadsAWorksheetLargerThanAPartKeptInMemory) {
+  constexpr int kRows = 300'000;
+  std::string sheet_data = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Id</t></is></c></row>)";
+  for (int i = 2; i <= kRows + 1; ++i) {
+    const std::string r = std::to_string(i);
+    sheet_data += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + r + "</v></c>";
+    for (const char* column : {"B", "C", "D", "E", "F"})
+      sheet_data += std::string("<c r=\"") + column + r + "\" s=\"0\"><v>12345.678</v></c>";
+    sheet_data += "</row>";
+  }
+  ASSERT_GT(sheet_data.size(), ZipLimits{}.max_entry_size);
+  const ExcelTableData table =
+      ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(WithSheetData(std::move(sheet_data))), {});
+  EXPECT_EQ(table.headers, std::vector<std::string>{"Id"});
+  EXPECT_EQ(table.rows.size(), static_cast<std::size_t>(kRows));
+}
+
 // The table may hold 5,000,000 cells: kept data rows times headers (the
 // header row itself does not count). 15,625 headers by 320 rows fill it
 // exactly; one row more is refused. Each data row holds one cell in column A,
@@ -679,7 +700,8 @@ TEST(ExcelWorkbookReaderTest, RefusesBadInputWithOneLine) {
       {"bad-crc.xlsx", reading + "CRC error."},
       {"bad-size.xlsx", reading + "its data does not have the size recorded in the archive."},
       {"bad-zip-bomb.xlsx",
-       reading + "it inflates to more than 67108864 bytes (the package may be a ZIP bomb)."},
+       reading + "it inflates to more than 500 times its compressed size of 81664 bytes (the "
+                 "package may be a ZIP bomb)."},
       {"bad-billion-laughs.xlsx",
        worksheet + "has a document type declaration, which is not allowed."},
       {"bad-external-entity.xlsx",

@@ -141,18 +141,34 @@ std::optional<std::string> ZipArchive::FindEntry(std::string_view part_name) con
 }
 
 void ZipArchive::StreamEntry(const std::string& name,
-                             const std::function<void(std::string_view)>& sink) {
+                             const std::function<void(std::string_view)>& sink, EntryUse use) {
   const auto fail = [&name](const std::string& why) {
     throw InvalidOperationError("Could not read part '" + name + "' of the package: " + why + ".");
   };
-  const std::string too_large = "it inflates to more than " +
-                                std::to_string(limits_.max_entry_size) +
-                                " bytes (the package may be a ZIP bomb)";
+  const std::uint64_t max_size =
+      use == EntryUse::Kept ? limits_.max_entry_size : limits_.max_streamed_entry_size;
+  // The ratio comes first: a package that inflates that far is most likely
+  // made to, and the message says so.
+  const auto check_size = [&](std::uint64_t size, std::uint64_t stored_size) {
+    if (size > limits_.ratio_floor && stored_size != 0 && size / stored_size > limits_.max_ratio) {
+      fail("it inflates to more than " + std::to_string(limits_.max_ratio) +
+           " times its compressed size of " + std::to_string(stored_size) +
+           " bytes (the package may be a ZIP bomb)");
+    }
+    if (size > max_size) {
+      fail("it inflates to more than " + std::to_string(max_size) +
+           " bytes, the limit for such a part");
+    }
+  };
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0)
     fail(ErrorText(zip_get_error(archive_.get())));
-  if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limits_.max_entry_size) fail(too_large);
+  const bool has_size = (stat.valid & ZIP_STAT_SIZE) != 0;
+  const std::uint64_t stored_size = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
+  // Refuse an entry whose recorded sizes are already too large before any
+  // inflating; the checks while reading catch sizes that lie.
+  if (has_size) check_size(stat.size, stored_size);
 
   struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
@@ -169,16 +185,16 @@ void ZipArchive::StreamEntry(const std::string& name,
     const auto size = static_cast<std::uint64_t>(count);
     entry_read += size;
     total_read_ += size;
-    if (entry_read > limits_.max_entry_size) fail(too_large);
+    check_size(entry_read, stored_size);
     if (total_read_ > limits_.max_total_size) {
       fail("the package inflates to more than " + std::to_string(limits_.max_total_size) +
-           " bytes in total (it may be a ZIP bomb)");
+           " bytes in total, the limit for all parts read");
     }
-    if ((stat.valid & ZIP_STAT_SIZE) != 0 && entry_read > stat.size) fail(kSizeMismatch);
+    if (has_size && entry_read > stat.size) fail(kSizeMismatch);
     sink(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
   }
   // libzip checks the CRC but not that the data has the recorded size.
-  if ((stat.valid & ZIP_STAT_SIZE) != 0 && entry_read != stat.size) fail(kSizeMismatch);
+  if (has_size && entry_read != stat.size) fail(kSizeMismatch);
 }
 
 std::string ZipArchive::ReadEntry(const std::string& name) {

@@ -17,10 +17,28 @@ namespace tabloom {
 /// Bounds that keep a hostile package (a ZIP bomb) from using unbounded time
 /// or memory.
 struct ZipLimits {
-  /// Most bytes one entry may inflate to.
+  /// Most bytes an entry whose content is kept in memory (relationships, the
+  /// workbook, shared strings, styles) may inflate to.
   std::uint64_t max_entry_size = std::uint64_t{64} << 20;
+  /// Most bytes an entry parsed as it inflates and then dropped (a
+  /// worksheet) may inflate to. This bounds the time a read takes; what the
+  /// sheet adds to memory has bounds of its own.
+  std::uint64_t max_streamed_entry_size = std::uint64_t{1} << 30;
   /// Most bytes all entries read from one archive may inflate to together.
-  std::uint64_t max_total_size = std::uint64_t{256} << 20;
+  std::uint64_t max_total_size = std::uint64_t{1280} << 20;
+  /// Most times its stored size an entry may inflate to once it is past
+  /// `ratio_floor` bytes. Spreadsheet XML deflates about 10 to 20 times; only
+  /// data made to be a bomb comes near the 1032 times deflate can reach.
+  std::uint64_t max_ratio = 500;
+  std::uint64_t ratio_floor = std::uint64_t{16} << 20;
+};
+
+/// How the caller handles an entry's content, which sets its size limit.
+enum class EntryUse {
+  /// Kept in memory: `ZipLimits::max_entry_size`.
+  Kept,
+  /// Parsed as it arrives and not kept: `ZipLimits::max_streamed_entry_size`.
+  Streamed,
 };
 
 class ZipArchive {
@@ -46,8 +64,10 @@ class ZipArchive {
   /// Inflates entry `name` (as returned by `FindEntry`) and hands it to
   /// `sink` in chunks, in order. Throws `InvalidOperationError` naming the
   /// entry when it cannot be read (bad CRC, inconsistent sizes, corrupt
-  /// data) or inflates beyond the limits. Exceptions from `sink` pass through.
-  void StreamEntry(const std::string& name, const std::function<void(std::string_view)>& sink);
+  /// data) or inflates beyond the limits for `use`. Exceptions from `sink`
+  /// pass through.
+  void StreamEntry(const std::string& name, const std::function<void(std::string_view)>& sink,
+                   EntryUse use = EntryUse::Kept);
 
   /// The whole inflated entry; throws as `StreamEntry`.
   std::string ReadEntry(const std::string& name);

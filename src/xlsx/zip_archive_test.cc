@@ -14,6 +14,9 @@
 namespace tabloom {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -56,27 +59,92 @@ TEST(ZipArchiveTest, RefusesTwoEntriesOfTheNameAskedFor) {
   EXPECT_EQ(archive.FindEntry("other.xml"), "other.xml");
 }
 
-TEST(ZipArchiveTest, EnforcesSizeLimits) {
-  const std::string bytes =
-      testing::BuildZip({{"a", std::string(1000, 'a')}, {"b", std::string(1000, 'b')}});
-  ZipLimits limits;
-  limits.max_entry_size = 999;
-  ZipArchive small_entries = ZipArchive::OpenBuffer(bytes, limits);
-  EXPECT_THAT([&] { (void)small_entries.ReadEntry("a"); },
-              ThrowsMessage<InvalidOperationError>(
-                  StrEq("Could not read part 'a' of the package: it inflates to more than 999 "
-                        "bytes (the package may be a "
-                        "ZIP bomb).")));
+// Characters that deflate hardly shrinks.
+std::string Noise(std::size_t size) {
+  std::string text;
+  std::uint32_t state = 2463534242u;
+  while (text.size() < size) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    text.push_back(static_cast<char>('!' + state % 90));
+  }
+  return text;
+}
 
-  limits.max_entry_size = 1000;
-  limits.max_total_size = 1500;
-  ZipArchive small_total = ZipArchive::OpenBuffer(bytes, limits);
-  EXPECT_EQ(small_total.ReadEntry("a").size(), 1000u);
-  EXPECT_THAT([&] { (void)small_total.ReadEntry("b"); },
+TEST(ZipArchiveTest, EnforcesSizeLimits) {
+  // "same" deflates to a few bytes, far more than ten times smaller.
+  const std::string bytes =
+      testing::BuildZip({{"same", std::string(1000, 'a')}, {"noise", Noise(1000)}});
+  const ZipLimits defaults;
+  ZipLimits small_kept = defaults;
+  small_kept.max_entry_size = 999;
+  ZipLimits small_streamed = defaults;
+  small_streamed.max_streamed_entry_size = 999;
+  ZipLimits low_ratio = defaults;
+  low_ratio.max_ratio = 10;
+  low_ratio.ratio_floor = 100;
+  ZipLimits low_ratio_small_kept = low_ratio;
+  low_ratio_small_kept.max_entry_size = 999;
+  ZipLimits high_ratio_floor = low_ratio;
+  high_ratio_floor.ratio_floor = 1000;
+  struct Case {
+    const char* name;
+    ZipLimits limits;
+    const char* entry;
+    EntryUse use;
+    // Empty when the entry reads.
+    std::string message;
+  };
+  const std::string bomb =
+      "Could not read part 'same' of the package: it inflates to more than 10 times its "
+      "compressed size of ";
+  const Case cases[] = {
+      {"kept part past its limit", small_kept, "same", EntryUse::Kept,
+       "Could not read part 'same' of the package: it inflates to more than 999 bytes, the limit "
+       "for such a part."},
+      // A worksheet is parsed as it inflates, so it may be much larger.
+      {"streamed part under its own limit", small_kept, "same", EntryUse::Streamed, ""},
+      {"streamed part past its limit", small_streamed, "same", EntryUse::Streamed,
+       "Could not read part 'same' of the package: it inflates to more than 999 bytes, the limit "
+       "for such a part."},
+      {"kept part under the streamed limit", small_streamed, "same", EntryUse::Kept, ""},
+      {"inflates too many times", low_ratio, "same", EntryUse::Streamed, bomb},
+      {"past both limits: the ratio names the bomb", low_ratio_small_kept, "same", EntryUse::Kept,
+       bomb},
+      {"ratio not checked up to the floor", high_ratio_floor, "same", EntryUse::Streamed, ""},
+      {"hardly compressed", low_ratio, "noise", EntryUse::Streamed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZipArchive archive = ZipArchive::OpenBuffer(bytes, c.limits);
+    std::string content;
+    const auto read = [&] {
+      archive.StreamEntry(
+          c.entry, [&](std::string_view chunk) { content.append(chunk); }, c.use);
+    };
+    if (c.message.empty()) {
+      read();
+      EXPECT_EQ(content.size(), 1000u);
+    } else {
+      // The compressed size depends on the deflate library; the rest does not.
+      EXPECT_THAT(read, ThrowsMessage<InvalidOperationError>(
+                            AllOf(StartsWith(c.message),
+                                  EndsWith(c.message == bomb ? " bytes (the package may be a ZIP "
+                                                               "bomb)."
+                                                             : "."))));
+      EXPECT_EQ(content, "") << "refused before inflating, from the recorded sizes";
+    }
+  }
+
+  ZipLimits small_total;
+  small_total.max_total_size = 1500;
+  ZipArchive archive = ZipArchive::OpenBuffer(bytes, small_total);
+  EXPECT_EQ(archive.ReadEntry("same").size(), 1000u);
+  EXPECT_THAT([&] { (void)archive.ReadEntry("noise"); },
               ThrowsMessage<InvalidOperationError>(
-                  StrEq("Could not read part 'b' of the package: the package inflates to more than "
-                        "1500 bytes in total (it "
-                        "may be a ZIP bomb).")));
+                  StrEq("Could not read part 'noise' of the package: the package inflates to more "
+                        "than 1500 bytes in total, the limit for all parts read.")));
 }
 
 TEST(ZipArchiveTest, RefusesWhatIsNoZipArchive) {
