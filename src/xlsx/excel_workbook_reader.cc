@@ -7,7 +7,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "table/number_text.h"
 #include "table/unicode_text.h"
 #include "xlsx/cell_format_table.h"
+#include "xlsx/header_names.h"
 #include "xlsx/package_relationships.h"
 #include "xlsx/shared_string_table.h"
 #include "xlsx/spreadsheet_ml.h"
@@ -341,23 +341,6 @@ TableCellValue ParseTableCellValue(const CellData& cell, const CellContext& cont
   return TableCellValue::FromText(std::move(text));
 }
 
-// Renames repeated headers (compared without case) by appending "_2", "_3"
-// and so on, skipping names already taken.
-std::vector<std::string> MakeUniqueHeaders(std::vector<std::string> names) {
-  std::unordered_set<std::string> taken;
-  for (std::string& name : names) {
-    if (taken.insert(ToUpperInvariant(name)).second) continue;
-    for (int counter = 2;; ++counter) {
-      std::string candidate = name + "_" + std::to_string(counter);
-      if (taken.insert(ToUpperInvariant(candidate)).second) {
-        name = std::move(candidate);
-        break;
-      }
-    }
-  }
-  return names;
-}
-
 // Streams the `worksheet` element: the first `row` of its first `sheetData`
 // gives the headers, every later `row` a data row. Only the kept rows are
 // held, so memory follows the sample table, not the XML. `load_cell_parts`
@@ -588,7 +571,7 @@ class WorksheetHandler : public XmlHandler {
         names.push_back(std::move(name));
       }
       header_cells_.clear();
-      headers_ = MakeUniqueHeaders(std::move(names));
+      headers_ = HeaderNames::MakeUnique(std::move(names));
       return;
     }
     // Only the header columns count: a row whose other cells hold values is
