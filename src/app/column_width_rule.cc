@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include "profiling/column_header_hints.h"
 #include "table/unicode_text.h"
@@ -46,9 +48,16 @@ double LargestMagnitude(const ColumnProfile& profile) {
   return largest * kFlatRangeSpread;
 }
 
-std::size_t LongestText(const std::vector<std::string>& texts) {
+// The longest of `texts` in UTF-16 units. Views of one stored text (as a
+// profile holds a text that many cells repeat) are measured once.
+std::size_t LongestText(const std::vector<std::string_view>& texts) {
   std::size_t longest = 0;
-  for (const std::string& text : texts) longest = std::max(longest, Utf16Length(text));
+  std::unordered_set<const char*> measured;
+  for (std::string_view text : texts) {
+    // A text has no more UTF-16 units than UTF-8 bytes.
+    if (text.size() <= longest || !measured.insert(text.data()).second) continue;
+    longest = std::max(longest, Utf16Length(text));
+  }
   return longest;
 }
 
@@ -72,7 +81,7 @@ std::int64_t LargestRowId(const std::vector<ColumnProfile>& profiles, std::int64
 std::size_t WidestValueChars(const ColumnProfile& profile, std::int64_t largest_row_id) {
   const std::size_t id_chars = WholeNumberChars(largest_row_id);
   // Free text made from a sample adds the row id and a little more.
-  const auto free_text = [&](const std::vector<std::string>& samples) {
+  const auto free_text = [&](const std::vector<std::string_view>& samples) {
     return std::max(LongestText(samples), Utf16Length(profile.ColumnName())) + id_chars + 4;
   };
   if (ColumnHeaderHints::IsIdColumn(profile.ColumnName())) return id_chars;

@@ -57,12 +57,12 @@ std::string Date(DateTime date) {
   return date.IsUnset() ? std::string("today's date") : date.ToIsoDateString();
 }
 
-std::string Samples(const std::vector<std::string>& samples) {
+std::string Samples(const std::vector<std::string_view>& samples) {
   return samples.size() == 1 ? "1 sample" : std::to_string(samples.size()) + " samples";
 }
 
 std::string CategoryList(const ColumnProfile& profile) {
-  const std::vector<std::string>& categories = profile.Categories();
+  const std::vector<std::string_view>& categories = profile.Categories();
   const std::vector<std::int32_t>& weights = profile.CategoryWeights();
   if (categories.empty()) return "no categories; free text from " + Samples(profile.TextSamples());
   std::string text;

@@ -93,8 +93,8 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
   ExcelTableData table = ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name);
   console.WriteLine("  Sheet: " + table.sheet_name +
                     ", columns: " + std::to_string(table.headers.size()) +
-                    ", sample rows: " + std::to_string(table.rows.size()));
-  if (table.rows.size() < 3) {
+                    ", sample rows: " + std::to_string(table.RowCount()));
+  if (table.RowCount() < 3) {
     console.WriteLine(
         "  Note: Few sample rows detected \u2014 expanding ranges so output still varies (add "
         "more samples for tighter realism).");

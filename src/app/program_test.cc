@@ -18,6 +18,7 @@
 
 #include "profiling/column_profile.h"
 #include "table/row_source.h"
+#include "table/test_support.h"
 #include "xlsx/excel_workbook_reader.h"
 #include "xlsx/excel_workbook_writer.h"
 
@@ -259,10 +260,11 @@ TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
   EXPECT_EQ(output.sheet_name, "Customers");
   EXPECT_EQ(output.headers, (std::vector<std::string>{"CustomerId", "Name", "Email", "State",
                                                       "Amount", "SignupDate", "Status"}));
-  ASSERT_EQ(output.rows.size(), 100u);
-  for (std::size_t i = 0; i < output.rows.size(); ++i) {
+  const std::vector<TableRow> rows = RowsOf(output);
+  ASSERT_EQ(rows.size(), 100u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
-    const TableRow& row = output.rows[i];
+    const TableRow& row = rows[i];
     // Ids continue after the largest sample id; mock names follow them.
     ASSERT_NE(row[0].IfInteger(), nullptr);
     EXPECT_EQ(*row[0].IfInteger(), static_cast<std::int64_t>(13 + i));
@@ -300,7 +302,7 @@ TEST_F(EndToEndTest, PrintedExampleShowsEveryValueInFull) {
   EXPECT_THAT(printed, testing::Not(HasSubstr("###")));
   const ExcelTableData output = ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), {});
   for (const std::string& header : output.headers) EXPECT_THAT(printed, HasSubstr(header + "\n"));
-  for (const TableRow& row : output.rows) {
+  for (const TableRow& row : RowsOf(output)) {
     EXPECT_THAT(printed, HasSubstr(*row[2].IfText() + "\n"));
     const DateTime date = *row[5].IfDate();
     char shown[16];
@@ -386,12 +388,14 @@ TEST_F(EndToEndTest, SameSeedGivesTheSameRowsApartFromEmailNumbers) {
   ASSERT_EQ(Run({"customers.xlsx", "--seed", "11", "-o", "b"}).exit_code, 0);
   const ExcelTableData a = ExcelWorkbookReader::Read((directory_ / "a.xlsx").string(), {});
   const ExcelTableData b = ExcelWorkbookReader::Read((directory_ / "b.xlsx").string(), {});
-  ASSERT_EQ(a.rows.size(), 25u);
-  ASSERT_EQ(b.rows.size(), 25u);
-  for (std::size_t i = 0; i < a.rows.size(); ++i) {
+  const std::vector<TableRow> rows_a = RowsOf(a);
+  const std::vector<TableRow> rows_b = RowsOf(b);
+  ASSERT_EQ(rows_a.size(), 25u);
+  ASSERT_EQ(rows_b.size(), 25u);
+  for (std::size_t i = 0; i < rows_a.size(); ++i) {
     for (std::size_t column = 0; column < a.headers.size(); ++column) {
       if (a.headers[column] == "Email") continue;
-      EXPECT_EQ(a.rows[i][column], b.rows[i][column]) << "row " << i << " " << a.headers[column];
+      EXPECT_EQ(rows_a[i][column], rows_b[i][column]) << "row " << i << " " << a.headers[column];
     }
   }
 }
@@ -416,8 +420,8 @@ TEST_F(EndToEndTest, SameSeedGivesTheSameBytesAtAnyThreadCount) {
     EXPECT_TRUE(bytes == first) << "differs from the one-thread workbook";
   }
   const ExcelTableData rows = ExcelWorkbookReader::Read((directory_ / "t8.xlsx").string(), {});
-  ASSERT_EQ(rows.rows.size(), 10000u);
-  EXPECT_EQ(*rows.rows.back()[1].IfText(), "test 10012");
+  ASSERT_EQ(rows.RowCount(), 10000u);
+  EXPECT_EQ(*RowsOf(rows).back()[1].IfText(), "test 10012");
 }
 
 TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
@@ -437,10 +441,10 @@ TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
                 "Wrote 25 synthesized rows to '" +
                 output_path + "'.\n");
   const ExcelTableData output = ExcelWorkbookReader::Read(output_path, std::nullopt);
-  ASSERT_EQ(output.rows.size(), 25u);
+  ASSERT_EQ(output.RowCount(), 25u);
   // A flat money range is widened to half and twice its value; rounding to
   // cents can lift a draw just below the top onto it.
-  for (const TableRow& row : output.rows) {
+  for (const TableRow& row : RowsOf(output)) {
     EXPECT_GE(AsNumber(row[1]), 5.0);
     EXPECT_LE(AsNumber(row[1]), 20.0);
   }
@@ -450,27 +454,6 @@ TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
                {TableCellValue::FromText("b")},
                {TableCellValue::FromText("c")}});
   EXPECT_THAT(Run({"three.xlsx"}).out, testing::Not(HasSubstr("Note:")));
-}
-
-// A repeated sample text longer than a cell holds becomes a category whose
-// every generated value is too long: each cell is cut and the note names
-// the column once.
-TEST_F(EndToEndTest, TextsCutToACellAreReportedOncePerRun) {
-  const std::string long_text(40000, 'x');
-  std::vector<TableRow> rows;
-  for (int i = 1; i <= 4; ++i) {
-    rows.push_back({TableCellValue::FromInteger(i), TableCellValue::FromText(long_text),
-                    TableCellValue::FromText("short")});
-  }
-  WriteSample(directory_ / "long.xlsx", "S", {"Id", "Remarks", "Code"}, std::move(rows));
-  const RunResult result = Run({"long.xlsx", "-r", "5", "-o", "out"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("  Note: Texts longer than a cell holds (32767 characters) "
-                                    "were cut in column 'Remarks'.\nWrote 5 synthesized rows"));
-  const ExcelTableData output =
-      ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), std::nullopt);
-  ASSERT_EQ(output.rows.size(), 5u);
-  for (const TableRow& row : output.rows) EXPECT_EQ(*row[1].IfText(), std::string(32767, 'x'));
 }
 
 TEST_F(EndToEndTest, MissingSheetIsReportedAndNothingIsWritten) {
@@ -538,7 +521,7 @@ TEST_F(EndToEndTest, PathsFollowTheFileSystemsRules) {
       ADD_FAILURE() << "nothing written at " << c.written;
       continue;
     }
-    EXPECT_EQ(ExcelWorkbookReader::Read((directory_ / c.written).string(), {}).rows.size(), 2u);
+    EXPECT_EQ(ExcelWorkbookReader::Read((directory_ / c.written).string(), {}).RowCount(), 2u);
     fs::remove(directory_ / c.written);
   }
   EXPECT_FALSE(fs::exists(directory_ / "dir\\synthesized_data.xlsx"));
@@ -564,7 +547,7 @@ TEST_F(EndToEndTest, ReaderThatStopsEarlyDoesNotEndTheRun) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(
-      ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), {}).rows.size(),
+      ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), {}).RowCount(),
       3u);
 }
 
@@ -579,8 +562,8 @@ TEST_F(EndToEndTest, TimesAndDurationsComeOutAsNumbersNotDates) {
       ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), std::nullopt);
   ASSERT_EQ(output.headers,
             (std::vector<std::string>{"Day", "Start", "End", "Break", "Worked", "Lap", "Logged"}));
-  ASSERT_EQ(output.rows.size(), 40u);
-  for (const TableRow& row : output.rows) {
+  ASSERT_EQ(output.RowCount(), 40u);
+  for (const TableRow& row : RowsOf(output)) {
     EXPECT_NE(row[0].IfDate(), nullptr);
     for (std::size_t column = 1; column <= 5; ++column) {
       SCOPED_TRACE(output.headers[column]);
@@ -605,10 +588,10 @@ TEST_F(EndToEndTest, DottedDatesAreReadDayFirst) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const ExcelTableData output =
       ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), std::nullopt);
-  ASSERT_EQ(output.rows.size(), 200u);
+  ASSERT_EQ(output.RowCount(), 200u);
   const DateTime first = DateTime::FromParts(2024, 1, 3);
   const DateTime last = DateTime::FromParts(2024, 3, 12);
-  for (const TableRow& row : output.rows) {
+  for (const TableRow& row : RowsOf(output)) {
     ASSERT_NE(row[0].IfDate(), nullptr);
     EXPECT_GE(*row[0].IfDate(), first);
     EXPECT_LE(*row[0].IfDate(), last);
@@ -707,8 +690,36 @@ std::vector<TableCellValue> ColumnOf(const ExcelTableData& table, const std::str
   std::vector<TableCellValue> cells;
   if (it == table.headers.end()) return cells;
   const auto column = static_cast<std::size_t>(it - table.headers.begin());
-  for (const TableRow& row : table.rows) cells.push_back(row[column]);
+  for (const TableRow& row : RowsOf(table)) cells.push_back(row[column]);
   return cells;
+}
+
+// A category longer than a cell holds (sample texts that long are imitated
+// only in part, but a saved profile may hold one) is cut in every cell it
+// fills, and the note names the column once.
+TEST_F(EndToEndTest, TextsCutToACellAreReportedOncePerRun) {
+  std::vector<TableRow> rows;
+  for (const char* remark : {"alpha", "beta", "alpha", "beta"}) {
+    rows.push_back({TableCellValue::FromInteger(static_cast<std::int64_t>(rows.size()) + 1),
+                    TableCellValue::FromText(remark), TableCellValue::FromText("short")});
+  }
+  WriteSample(directory_ / "long.xlsx", "S", {"Id", "Remarks", "Code"}, std::move(rows));
+  ASSERT_EQ(Run({"long.xlsx", "-r", "1", "--save-profile", "p.json"}).exit_code, 0);
+  const std::string long_text(40000, 'x');
+  std::ofstream(directory_ / "edited.json")
+      << ReplaceOnce(ReadFile(directory_ / "p.json"), "\"alpha\"", "\"" + long_text + "\"");
+  const RunResult result =
+      Run({"--profile", "edited.json", "-r", "40", "--seed", "3", "-o", "out"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("  Note: Texts longer than a cell holds (32767 characters) "
+                                    "were cut in column 'Remarks'.\nWrote 40 synthesized rows"));
+  const ExcelTableData output =
+      ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), std::nullopt);
+  ASSERT_EQ(output.RowCount(), 40u);
+  for (const TableRow& row : RowsOf(output)) {
+    const std::string& remark = *row[1].IfText();
+    EXPECT_TRUE(remark == "beta" || remark == std::string(32767, 'x')) << remark.size();
+  }
 }
 
 TEST_F(EndToEndTest, LearnEditAndGenerateFromTheSavedProfile) {
@@ -742,7 +753,7 @@ TEST_F(EndToEndTest, LearnEditAndGenerateFromTheSavedProfile) {
   EXPECT_EQ(output.sheet_name, "Customers");
   EXPECT_EQ(output.headers, (std::vector<std::string>{"CustomerId", "Name", "Email", "State",
                                                       "Amount", "SignupDate", "Status"}));
-  ASSERT_EQ(output.rows.size(), 400u);
+  ASSERT_EQ(output.RowCount(), 400u);
   std::map<std::string, int> statuses;
   for (const TableCellValue& cell : ColumnOf(output, "Status")) ++statuses[*cell.IfText()];
   EXPECT_EQ(statuses.size(), 2u);
@@ -808,8 +819,8 @@ TEST_F(EndToEndTest, TodayFixesDatesMeasuredFromToday) {
   const RunResult result = Run({"dates.xlsx", "--today", "2020-06-15", "-r", "200", "-o", "out"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const ExcelTableData output = ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), {});
-  ASSERT_EQ(output.rows.size(), 200u);
-  for (const TableRow& row : output.rows) {
+  ASSERT_EQ(output.RowCount(), 200u);
+  for (const TableRow& row : RowsOf(output)) {
     ASSERT_NE(row[0].IfDate(), nullptr);
     EXPECT_GE(*row[0].IfDate(), DateTime::FromParts(2019, 6, 15));
     EXPECT_LT(*row[0].IfDate(), DateTime::FromParts(2020, 6, 15));

@@ -65,8 +65,23 @@ std::string_view DisplayFormatName(NumberDisplayFormat format) {
   return "Unknown";
 }
 
+TextListBuilder::TextListBuilder(std::shared_ptr<const void> keeper)
+    : texts_(std::make_shared<SharedTexts>()) {
+  texts_->keeper = std::move(keeper);
+}
+
+void TextListBuilder::AddCopy(std::string text) {
+  texts_->views.push_back(texts_->owned.emplace_back(std::move(text)));
+}
+
+TextList TextListBuilder::Build() {
+  TextList list = std::move(texts_);
+  texts_ = std::make_shared<SharedTexts>();
+  return list;
+}
+
 const TextList& ColumnProfile::EmptyTextList() {
-  static const TextList empty = std::make_shared<const std::vector<std::string>>();
+  static const TextList empty = std::make_shared<const SharedTexts>();
   return empty;
 }
 
@@ -76,7 +91,10 @@ const WeightList& ColumnProfile::EmptyWeightList() {
 }
 
 TextList ColumnProfile::MakeTextList(std::vector<std::string> texts) {
-  return std::make_shared<const std::vector<std::string>>(std::move(texts));
+  TextListBuilder builder;
+  builder.Reserve(texts.size());
+  for (std::string& text : texts) builder.AddCopy(std::move(text));
+  return builder.Build();
 }
 
 WeightList ColumnProfile::MakeWeightList(std::vector<std::int32_t> weights) {

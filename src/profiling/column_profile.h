@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,10 +61,44 @@ struct KindReason {
   friend bool operator==(const KindReason&, const KindReason&) = default;
 };
 
+/// The texts of a text list, in order. Each view points into `owned` or
+/// into storage that `keeper` keeps alive (such as the sample table's
+/// texts), so a text that many cells repeat is stored once however often the
+/// list names it. Built in place by `TextListBuilder`; never copied, since
+/// the views would still point into the original.
+struct SharedTexts {
+  SharedTexts() = default;
+  SharedTexts(const SharedTexts&) = delete;
+  SharedTexts& operator=(const SharedTexts&) = delete;
+
+  std::shared_ptr<const void> keeper;
+  std::deque<std::string> owned;  // A deque never moves its elements.
+  std::vector<std::string_view> views;
+};
+
 /// Read-only lists that copies of a profile share. Equality of profiles
 /// compares them by identity, not by content.
-using TextList = std::shared_ptr<const std::vector<std::string>>;
+using TextList = std::shared_ptr<const SharedTexts>;
 using WeightList = std::shared_ptr<const std::vector<std::int32_t>>;
+
+/// Makes a `TextList` from views of kept texts and copies of others.
+class TextListBuilder {
+ public:
+  /// `keeper` keeps the texts of every view added by `Add` alive.
+  explicit TextListBuilder(std::shared_ptr<const void> keeper = nullptr);
+
+  /// Appends a view. REQUIRES: `text` lives as long as the keeper.
+  void Add(std::string_view text) { texts_->views.push_back(text); }
+  /// Appends a copy of `text`.
+  void AddCopy(std::string text);
+  void Reserve(std::size_t count) { texts_->views.reserve(count); }
+
+  /// The list; the builder is empty afterwards.
+  TextList Build();
+
+ private:
+  std::shared_ptr<SharedTexts> texts_;
+};
 
 /// An immutable column profile. Every change makes a copy (`With`).
 class ColumnProfile {
@@ -122,9 +157,9 @@ class ColumnProfile {
   double DecimalMax() const { return members_.decimal_max; }
   DateTime DateMin() const { return members_.date_min; }
   DateTime DateMax() const { return members_.date_max; }
-  const std::vector<std::string>& Categories() const { return *members_.categories; }
+  const std::vector<std::string_view>& Categories() const { return members_.categories->views; }
   const std::vector<std::int32_t>& CategoryWeights() const { return *members_.category_weights; }
-  const std::vector<std::string>& TextSamples() const { return *members_.text_samples; }
+  const std::vector<std::string_view>& TextSamples() const { return members_.text_samples->views; }
   NumberDisplayFormat DisplayFormat() const { return members_.display_format; }
   const KindReason& Reason() const { return members_.kind_reason; }
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <variant>
 
 #include "profiling/value_shape_patterns.h"
 #include "profiling/whole_text_match.h"
@@ -52,30 +56,49 @@ bool HasAddressShape(std::string_view text) {
   return false;
 }
 
+// Views of one stored text share its first byte and length.
+struct SameStoredText {
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<const char*>{}(text.data()) ^ text.size();
+  }
+  bool operator()(std::string_view a, std::string_view b) const {
+    return a.data() == b.data() && a.size() == b.size();
+  }
+};
+
 template <typename Predicate>
-bool AtLeastEightyPercent(std::span<const std::string> samples, Predicate predicate) {
+bool AtLeastEightyPercent(std::span<const std::string_view> samples, Predicate predicate) {
   if (samples.empty()) return false;
-  const auto count = std::count_if(samples.begin(), samples.end(),
-                                   [&](const std::string& s) { return predicate(s); });
+  std::unordered_map<std::string_view, bool, SameStoredText, SameStoredText> results;
+  std::size_t count = 0;
+  for (std::string_view sample : samples) {
+    auto found = results.find(sample);
+    if (found == results.end()) found = results.emplace(sample, predicate(sample)).first;
+    if (found->second) ++count;
+  }
   return static_cast<double>(count) >= 0.8 * static_cast<double>(samples.size());
 }
 
 }  // namespace
 
-std::vector<std::string> CollectStringSamples(std::span<const TableCellValue> cells) {
-  std::vector<std::string> samples;
-  for (const TableCellValue& cell : cells) {
-    if (cell.IsBlank()) continue;
-    samples.push_back(cell.AsString().value_or(std::string()));
+TextList CollectStringSamples(const SampleColumn& cells) {
+  TextListBuilder samples(cells.texts());
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    if (cells.IsBlankAt(row)) continue;
+    if (const TextId* id = std::get_if<TextId>(&cells[row])) {
+      samples.Add(cells.Text(*id));
+    } else {
+      samples.AddCopy(cells.ValueAt(row).AsString().value_or(std::string()));
+    }
   }
-  return samples;
+  return samples.Build();
 }
 
-bool LooksLikePhone(std::span<const std::string> samples) {
+bool LooksLikePhone(std::span<const std::string_view> samples) {
   return AtLeastEightyPercent(samples, IsPhoneSample);
 }
 
-bool LooksLikeAddress(std::span<const std::string> samples) {
+bool LooksLikeAddress(std::span<const std::string_view> samples) {
   return AtLeastEightyPercent(samples, HasAddressShape);
 }
 

@@ -6,27 +6,31 @@
 #define TABLOOM_PROFILING_COLUMN_VALUE_HEURISTICS_H_
 
 #include <span>
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "table/table_cell_value.h"
+#include "profiling/column_profile.h"
+#include "table/sample_column.h"
 
 namespace tabloom::ColumnValueHeuristics {
 
 /// The text of every present (non-blank) cell of `cells`, in order, as
 /// `TableCellValue::AsString` renders it. Not trimmed, duplicates kept.
-std::vector<std::string> CollectStringSamples(std::span<const TableCellValue> cells);
+/// Texts are views of the column's texts, never copies.
+TextList CollectStringSamples(const SampleColumn& cells);
 
+/// Both tests look at each distinct text once: views of one stored text (as
+/// `CollectStringSamples` gives for a repeated text) count as one.
+///
 /// True when at least 80 % of `samples` (count >= 0.8 * n) are phone-shaped:
 /// seven or more characters that are all decimal digits, white space or one
 /// of "-()+.", of which seven or more are decimal digits. False when
 /// `samples` is empty.
-bool LooksLikePhone(std::span<const std::string> samples);
+bool LooksLikePhone(std::span<const std::string_view> samples);
 
 /// True when at least 80 % of `samples` contain, somewhere, one or more
 /// decimal digits, one or more white-space characters and an ASCII letter in
 /// a row ("12 Main", but also "Suite 5 B"). False when `samples` is empty.
-bool LooksLikeAddress(std::span<const std::string> samples);
+bool LooksLikeAddress(std::span<const std::string_view> samples);
 
 }  // namespace tabloom::ColumnValueHeuristics
 

@@ -18,7 +18,7 @@ TEST(CollectStringSamplesTest, KeepsPresentCellsAsRenderedTexts) {
       TableCellValue::FromText("a"),    TableCellValue::FromBoolean(true),
       TableCellValue::FromText(" b\t"), TableCellValue::FromDouble(1.5),
   };
-  EXPECT_THAT(ColumnValueHeuristics::CollectStringSamples(cells),
+  EXPECT_THAT(ColumnValueHeuristics::CollectStringSamples(SampleColumn::FromValues(cells))->views,
               ElementsAre("a", "5", "a", "TRUE", " b\t", "1.5"));
 }
 
@@ -49,17 +49,18 @@ TEST(LooksLikePhoneTest, SingleSamples) {
   };
   for (const SampleCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "sample \"" << c.text << "\"");
-    EXPECT_EQ(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string>{c.text}), c.counts);
+    EXPECT_EQ(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string_view>{c.text}),
+              c.counts);
   }
 }
 
 TEST(LooksLikePhoneTest, NeedsEightyPercent) {
-  EXPECT_FALSE(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string>{}));
+  EXPECT_FALSE(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string_view>{}));
   // 2 of 3 match, 2 < 2.4.
   EXPECT_FALSE(ColumnValueHeuristics::LooksLikePhone(
-      std::vector<std::string>{"555-123-4567", "(555) 987 6543", "n/a"}));
+      std::vector<std::string_view>{"555-123-4567", "(555) 987 6543", "n/a"}));
   // 4 of 5 match, 4 >= 4.0.
-  EXPECT_TRUE(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string>{
+  EXPECT_TRUE(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string_view>{
       "555-123-4567", "(555) 987 6543", "555.111.2222", "5550001111", "n/a"}));
 }
 
@@ -80,16 +81,17 @@ TEST(LooksLikeAddressTest, SingleSamples) {
   };
   for (const SampleCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "sample \"" << c.text << "\"");
-    EXPECT_EQ(ColumnValueHeuristics::LooksLikeAddress(std::vector<std::string>{c.text}), c.counts);
+    EXPECT_EQ(ColumnValueHeuristics::LooksLikeAddress(std::vector<std::string_view>{c.text}),
+              c.counts);
   }
 }
 
 TEST(LooksLikeAddressTest, NeedsEightyPercent) {
-  EXPECT_FALSE(ColumnValueHeuristics::LooksLikeAddress(std::vector<std::string>{}));
+  EXPECT_FALSE(ColumnValueHeuristics::LooksLikeAddress(std::vector<std::string_view>{}));
   EXPECT_FALSE(ColumnValueHeuristics::LooksLikeAddress(
-      std::vector<std::string>{"1 A St", "2 B St", "3 C St", "none", "none"}));
+      std::vector<std::string_view>{"1 A St", "2 B St", "3 C St", "none", "none"}));
   EXPECT_TRUE(ColumnValueHeuristics::LooksLikeAddress(
-      std::vector<std::string>{"1 A St", "2 B St", "3 C St", "4 D St", "none"}));
+      std::vector<std::string_view>{"1 A St", "2 B St", "3 C St", "4 D St", "none"}));
 }
 
 }  // namespace

@@ -289,10 +289,10 @@ class Loader {
         }
         break;
       case ColumnDataKind::Categorical:
-        if (m.categories->size() != m.category_weights->size()) {
+        if (m.categories->views.size() != m.category_weights->size()) {
           Fail(column_ + Member(kCategoryWeights),
                "holds " + std::to_string(m.category_weights->size()) + " weights for " +
-                   std::to_string(m.categories->size()) + " categories.");
+                   std::to_string(m.categories->views.size()) + " categories.");
         }
         break;
       case ColumnDataKind::Boolean:

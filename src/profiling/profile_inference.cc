@@ -4,15 +4,19 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include "profiling/column_header_hints.h"
+#include "profiling/column_value_heuristics.h"
 #include "profiling/email_and_guid_patterns.h"
 #include "profiling/profile_refinement.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
 #include "table/number_text.h"
+#include "table/unicode_text.h"
 
 namespace tabloom {
 namespace {
@@ -25,7 +29,11 @@ bool IsNinetyPercent(std::size_t count, std::size_t n) {
   return static_cast<double>(count) >= 0.9 * static_cast<double>(n);
 }
 
-std::string TextOf(const TableCellValue& cell) { return cell.AsString().value_or(std::string()); }
+// The text form of a cell that holds no text (a number, boolean or date),
+// as `TableCellValue::AsString` gives it; such forms are short.
+std::string TextFormOf(const SampleColumn& cells, std::size_t row) {
+  return cells.ValueAt(row).AsString().value_or(std::string());
+}
 
 // A whole double as a 64-bit integer, cut toward zero and saturated at both
 // ends of the range.
@@ -37,6 +45,22 @@ std::int64_t WrappingIncrement(std::int64_t value) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) + 1U);
 }
 
+// Works a result out once per distinct text of a column: cells that repeat
+// a text share its id, so a long text repeated in many cells is read once.
+template <typename Result>
+class PerText {
+ public:
+  template <typename Compute>
+  const Result& Get(const SampleColumn& cells, TextId id, Compute compute) {
+    auto found = results_.find(id);
+    if (found == results_.end()) found = results_.emplace(id, compute(cells.Text(id))).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<TextId, Result> results_;
+};
+
 // "9 of 10 cells are numbers": the share that decided a kind.
 std::string CellShare(std::size_t count, std::size_t n, std::string_view what) {
   return std::to_string(count) + " of " + std::to_string(n) + " cells are " + std::string(what);
@@ -46,22 +70,45 @@ KindReason ByCellTypes(std::string detail) {
   return KindReason{KindReason::Basis::CellTypes, std::move(detail)};
 }
 
-ColumnProfile TextProfile(const std::string& column_name, std::vector<std::string> texts,
-                          KindReason reason) {
+ColumnProfile TextProfile(const std::string& column_name, TextList texts, KindReason reason) {
   return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
     m.kind = ColumnDataKind::Text;
-    m.text_samples = ColumnProfile::MakeTextList(std::move(texts));
+    m.text_samples = std::move(texts);
     m.kind_reason = std::move(reason);
   });
 }
 
-ColumnProfile InferTextColumn(const std::string& column_name, std::vector<std::string> texts,
-                              std::size_t n) {
+// The texts with `ids`, in order, as views of the column's pool.
+TextList TextsOf(const SampleColumn& cells, std::span<const TextId> ids) {
+  TextListBuilder builder(cells.texts());
+  builder.Reserve(ids.size());
+  for (TextId id : ids) builder.Add(cells.Text(id));
+  return builder.Build();
+}
+
+// `text_ids` are the ids of the column's text cells, in order; `n` is the
+// number of present cells.
+ColumnProfile InferTextColumn(const std::string& column_name, const SampleColumn& cells,
+                              const std::vector<TextId>& text_ids, std::size_t n) {
+  // Distinct texts compare exactly ("Yes" and "yes" are two values), in order
+  // of first appearance.
+  std::vector<TextId> distinct;
+  std::vector<std::int32_t> weights;
+  std::unordered_map<TextId, std::size_t> index_of;
+  for (TextId id : text_ids) {
+    const auto [it, inserted] = index_of.try_emplace(id, distinct.size());
+    if (inserted) {
+      distinct.push_back(id);
+      weights.push_back(1);
+    } else {
+      ++weights[it->second];
+    }
+  }
   const auto all = [&](bool (*matches)(std::string_view)) {
-    return std::all_of(texts.begin(), texts.end(),
-                       [&](const std::string& text) { return matches(text); });
+    return std::all_of(distinct.begin(), distinct.end(),
+                       [&](TextId id) { return matches(cells.Text(id)); });
   };
-  const std::string share = CellShare(texts.size(), n, "texts");
+  const std::string share = CellShare(text_ids.size(), n, "texts");
   if (all(MatchesGuidPattern)) {
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Guid;
@@ -71,39 +118,33 @@ ColumnProfile InferTextColumn(const std::string& column_name, std::vector<std::s
   if (all(MatchesEmailPattern)) {
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Email;
-      m.text_samples = ColumnProfile::MakeTextList(std::move(texts));
+      m.text_samples = TextsOf(cells, text_ids);
       m.kind_reason = ByCellTypes(share + ", all e-mail addresses");
     });
   }
-  // Distinct texts compare exactly ("Yes" and "yes" are two values), in order
-  // of first appearance.
-  std::vector<std::string> categories;
-  std::vector<std::int32_t> weights;
-  std::unordered_map<std::string_view, std::size_t> index_of;
-  for (const std::string& text : texts) {
-    const auto [it, inserted] = index_of.try_emplace(text, categories.size());
-    if (inserted) {
-      categories.push_back(text);
-      weights.push_back(1);
-    } else {
-      ++weights[it->second];
-    }
-  }
   const std::size_t cap = std::max<std::size_t>(10, n / 2);
-  const std::size_t distinct = categories.size();
-  if (distinct >= 2 && distinct <= cap) {
+  const bool all_short = std::all_of(distinct.begin(), distinct.end(), [&](TextId id) {
+    const std::string_view text = cells.Text(id);
+    // A text has no more UTF-16 units than UTF-8 bytes: short ones skip the count.
+    return text.size() <= kMaxCategoryUnits || Utf16Length(text) <= kMaxCategoryUnits;
+  });
+  if (distinct.size() >= 2 && distinct.size() <= cap && all_short) {
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Categorical;
-      m.categories = ColumnProfile::MakeTextList(std::move(categories));
+      m.categories = TextsOf(cells, distinct);
       m.category_weights = ColumnProfile::MakeWeightList(std::move(weights));
-      m.kind_reason = ByCellTypes(share + ", " + std::to_string(distinct) + " distinct (2 to " +
-                                  std::to_string(cap) + " make categories)");
+      m.kind_reason = ByCellTypes(share + ", " + std::to_string(distinct.size()) +
+                                  " distinct (2 to " + std::to_string(cap) + " make categories)");
     });
   }
-  std::string why = distinct < 2 ? share + ", one value throughout"
-                                 : share + ", " + std::to_string(distinct) + " distinct (over " +
-                                       std::to_string(cap) + " are free text)";
-  return TextProfile(column_name, std::move(texts), ByCellTypes(std::move(why)));
+  std::string why = share + ", one value throughout";
+  if (distinct.size() > cap) {
+    why = share + ", " + std::to_string(distinct.size()) + " distinct (over " +
+          std::to_string(cap) + " are free text)";
+  } else if (distinct.size() >= 2) {
+    why = share + ", texts over " + std::to_string(kMaxCategoryUnits) + " characters are free text";
+  }
+  return TextProfile(column_name, TextsOf(cells, text_ids), ByCellTypes(std::move(why)));
 }
 
 ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<double> numbers,
@@ -151,21 +192,25 @@ ColumnProfile InferNumberColumn(const std::string& column_name, std::vector<doub
 }
 
 // The profile the cell types suggest, before the header is looked at.
-// REQUIRES: `present` is not empty.
-ColumnProfile InferFromValues(const std::string& column_name,
-                              std::span<const TableCellValue> present) {
+// REQUIRES: `present` is not empty and holds no blank cell.
+ColumnProfile InferFromValues(const std::string& column_name, const SampleColumn& present) {
   const std::size_t n = present.size();
-  const auto count_kind = [&](TableCellKind kind) {
-    return static_cast<std::size_t>(std::count_if(
-        present.begin(), present.end(), [&](const TableCellValue& c) { return c.Kind() == kind; }));
-  };
+  std::size_t booleans = 0;
+  std::size_t trues = 0;
+  std::size_t dates = 0;
+  std::vector<TextId> text_ids;
+  for (const SampleCell& cell : present.cells()) {
+    if (const bool* b = std::get_if<bool>(&cell)) {
+      ++booleans;
+      if (*b) ++trues;
+    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
+      text_ids.push_back(*id);
+    } else if (std::holds_alternative<DateTime>(cell)) {
+      ++dates;
+    }
+  }
 
-  if (const std::size_t booleans = count_kind(TableCellKind::Boolean);
-      IsNinetyPercent(booleans, n)) {
-    const auto trues = std::count_if(present.begin(), present.end(), [](const TableCellValue& c) {
-      const bool* b = c.IfBoolean();
-      return b != nullptr && *b;
-    });
+  if (IsNinetyPercent(booleans, n)) {
     return ColumnProfile(column_name).With([&](ColumnProfile::Members& m) {
       m.kind = ColumnDataKind::Boolean;
       m.true_ratio = static_cast<double>(trues) / static_cast<double>(n);
@@ -173,18 +218,16 @@ ColumnProfile InferFromValues(const std::string& column_name,
     });
   }
 
-  std::vector<std::string> texts;
-  for (const TableCellValue& cell : present) {
-    if (cell.Kind() == TableCellKind::Text) texts.push_back(TextOf(cell));
+  if (IsNinetyPercent(text_ids.size(), n)) {
+    return InferTextColumn(column_name, present, text_ids, n);
   }
-  if (IsNinetyPercent(texts.size(), n)) return InferTextColumn(column_name, std::move(texts), n);
 
-  if (const std::size_t dates = count_kind(TableCellKind::Date); IsNinetyPercent(dates, n)) {
+  if (IsNinetyPercent(dates, n)) {
     DateTime lo;
     DateTime hi;
     bool first = true;
-    for (const TableCellValue& cell : present) {
-      const DateTime* date = cell.IfDate();
+    for (const SampleCell& cell : present.cells()) {
+      const DateTime* date = std::get_if<DateTime>(&cell);
       if (date == nullptr) continue;
       lo = first ? *date : std::min(lo, *date);
       hi = first ? *date : std::max(hi, *date);
@@ -203,21 +246,20 @@ ColumnProfile InferFromValues(const std::string& column_name,
   // sample value: as a range bound it would make every generated number NaN
   // or infinite. Such cells count like cells of another kind.
   std::vector<double> numbers;
-  for (const TableCellValue& cell : present) {
-    if (cell.Kind() != TableCellKind::Number) continue;
+  for (const SampleCell& cell : present.cells()) {
     double x = std::numeric_limits<double>::quiet_NaN();
-    if (const std::int64_t* integer = cell.IfInteger()) x = static_cast<double>(*integer);
-    if (const double* real = cell.IfDouble()) x = *real;
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell)) {
+      x = static_cast<double>(*integer);
+    } else if (const double* real = std::get_if<double>(&cell)) {
+      x = *real;
+    }
     if (std::isfinite(x)) numbers.push_back(x);
   }
   // At least one number remains whenever the share holds, since n >= 1.
   if (IsNinetyPercent(numbers.size(), n))
     return InferNumberColumn(column_name, std::move(numbers), n);
 
-  std::vector<std::string> all_texts;
-  all_texts.reserve(n);
-  for (const TableCellValue& cell : present) all_texts.push_back(TextOf(cell));
-  return TextProfile(column_name, std::move(all_texts),
+  return TextProfile(column_name, ColumnValueHeuristics::CollectStringSamples(present),
                      ByCellTypes("no cell type reaches 90% of " + std::to_string(n) + " cells"));
 }
 
@@ -226,29 +268,27 @@ ColumnProfile InferFromValues(const std::string& column_name,
 std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table) {
   std::vector<ColumnProfile> profiles;
   profiles.reserve(table.headers.size());
-  std::vector<TableCellValue> column_cells;
   for (std::size_t column = 0; column < table.headers.size(); ++column) {
-    column_cells.clear();
-    for (const TableRow& row : table.rows) {
-      column_cells.push_back(column < row.size() ? row[column] : TableCellValue());
-    }
-    profiles.push_back(BuildColumnProfile(table.headers[column], column_cells));
+    profiles.push_back(BuildColumnProfile(table.headers[column], column < table.columns.size()
+                                                                     ? table.columns[column]
+                                                                     : SampleColumn()));
   }
   return profiles;
 }
 
 ColumnProfile BuildColumnProfile(const std::string& column_name,
                                  std::span<const TableCellValue> column_cells) {
-  std::vector<TableCellValue> present;
-  for (const TableCellValue& cell : column_cells) {
-    if (!cell.IsBlank()) present.push_back(cell);
-  }
+  return BuildColumnProfile(column_name, SampleColumn::FromValues(column_cells));
+}
+
+ColumnProfile BuildColumnProfile(const std::string& column_name, const SampleColumn& column_cells) {
+  const SampleColumn present = column_cells.Present();
   if (present.empty()) {
     // An id header needs a present cell to be recognised; an empty column
     // still gets one sample text to imitate.
     return ApplyHeaderHints(
         column_name, present,
-        TextProfile(column_name, {"Sample"},
+        TextProfile(column_name, ColumnProfile::MakeTextList({"Sample"}),
                     KindReason{KindReason::Basis::NoPresentCell, "empty column"}));
   }
   if (ColumnHeaderHints::IsIdColumn(column_name)) return BuildIdColumnProfile(column_name, present);
@@ -256,7 +296,7 @@ ColumnProfile BuildColumnProfile(const std::string& column_name,
 }
 
 ColumnProfile BuildIdColumnProfile(const std::string& column_name,
-                                   std::span<const TableCellValue> present_cells) {
+                                   const SampleColumn& present_cells) {
   const std::vector<std::int64_t> ids = ExtractIntegers(present_cells);
   std::int64_t lo = 0;
   std::int64_t hi = 0;
@@ -279,56 +319,76 @@ ColumnProfile BuildIdColumnProfile(const std::string& column_name,
   return FinalizeProfile(column_name, profile);
 }
 
-std::vector<std::int64_t> ExtractIntegers(std::span<const TableCellValue> cells) {
+std::vector<std::int64_t> ExtractIntegers(const SampleColumn& cells) {
   std::vector<std::int64_t> integers;
-  for (const TableCellValue& cell : cells) {
-    if (cell.IsBlank()) continue;
-    if (const std::int64_t* integer = cell.IfInteger()) {
+  PerText<std::optional<std::int64_t>> from_text;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const SampleCell& cell = cells[row];
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell)) {
       integers.push_back(*integer);
-      continue;
-    }
-    if (const double* real = cell.IfDouble()) {
+    } else if (const double* real = std::get_if<double>(&cell)) {
       if (CellValueParsing::IsWholeNumber(*real) && CellValueParsing::IsInInt64Range(*real)) {
         integers.push_back(WholeToInt64(*real));
-        continue;
       }
+    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
+      if (cells.IsBlankAt(row)) continue;
+      const auto& parsed = from_text.Get(cells, *id, [](std::string_view text) {
+        std::int64_t value = 0;
+        if (TryParseInt64(text, value) || CellValueParsing::TryParseWholeNumber(
+                                              TableCellValue::FromText(std::string(text)), value)) {
+          return std::optional<std::int64_t>(value);
+        }
+        return std::optional<std::int64_t>();
+      });
+      if (parsed) integers.push_back(*parsed);
     }
-    std::int64_t parsed = 0;
-    if (TryParseInt64(TextOf(cell), parsed) ||
-        CellValueParsing::TryParseWholeNumber(cell, parsed)) {
-      integers.push_back(parsed);
-    }
+    // A boolean or a date never stands for a whole number.
   }
   return integers;
 }
 
-std::vector<double> ExtractNumbers(std::span<const TableCellValue> cells) {
+std::vector<double> ExtractNumbers(const SampleColumn& cells) {
   std::vector<double> numbers;
-  for (const TableCellValue& cell : cells) {
-    if (cell.IsBlank()) continue;
-    double x = 0;
-    if (const std::int64_t* integer = cell.IfInteger()) {
+  PerText<std::optional<double>> from_text;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const SampleCell& cell = cells[row];
+    std::optional<double> x;
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell)) {
       x = static_cast<double>(*integer);
-    } else if (const double* real = cell.IfDouble()) {
+    } else if (const double* real = std::get_if<double>(&cell)) {
       x = *real;
-    } else if (!TryParseInvariantDouble(TextOf(cell), x)) {
-      continue;
+    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
+      if (cells.IsBlankAt(row)) continue;
+      x = from_text.Get(cells, *id, [](std::string_view text) {
+        double value = 0;
+        return TryParseInvariantDouble(text, value) ? std::optional<double>(value)
+                                                    : std::optional<double>();
+      });
     }
     // NaN, and the infinities that held values or texts beyond the double
     // range ("1e400") give, would turn a money range into NaN or infinity.
-    if (std::isfinite(x)) numbers.push_back(x);
+    if (x && std::isfinite(*x)) numbers.push_back(*x);
   }
   return numbers;
 }
 
-std::vector<DateTime> ExtractDates(std::span<const TableCellValue> cells) {
+std::vector<DateTime> ExtractDates(const SampleColumn& cells) {
   std::vector<DateTime> dates;
-  for (const TableCellValue& cell : cells) {
-    if (cell.IsBlank()) continue;
-    if (const DateTime* date = cell.IfDate()) {
+  PerText<std::optional<DateTime>> from_text;
+  const auto parse = [](std::string_view text) {
+    DateTime parsed;
+    return DateValueParsing::TryParseDate(text, parsed) ? std::optional(parsed) : std::nullopt;
+  };
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    if (cells.IsBlankAt(row)) continue;
+    const SampleCell& cell = cells[row];
+    if (const DateTime* date = std::get_if<DateTime>(&cell)) {
       dates.push_back(*date);
-    } else if (DateTime parsed; DateValueParsing::TryParseDate(TextOf(cell), parsed)) {
-      dates.push_back(parsed);
+    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
+      if (const auto& parsed = from_text.Get(cells, *id, parse)) dates.push_back(*parsed);
+    } else if (const std::optional<DateTime> parsed = parse(TextFormOf(cells, row))) {
+      // The text form of a number or boolean.
+      dates.push_back(*parsed);
     }
   }
   return dates;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "table/clock.h"
+#include "table/test_support.h"
 
 namespace tabloom {
 namespace {
@@ -53,6 +54,12 @@ class ProfileInferenceTest : public testing::Test {
 };
 
 // The order of the tests and their 90 % shares over the present cells.
+std::string Repeated(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
 TEST_F(ProfileInferenceTest, KindFollowsTheFirstTestThatReachesNinetyPercent) {
   const std::string kGuid = "123e4567-e89b-12d3-a456-426614174000";
   struct Case {
@@ -81,6 +88,17 @@ TEST_F(ProfileInferenceTest, KindFollowsTheFirstTestThatReachesNinetyPercent) {
       {"11 of 12 distinct", Cycling(12, 11), ColumnDataKind::Text},
       {"one distinct value", Repeat(4, Text("same")), ColumnDataKind::Text},
       {"case makes values distinct", {Text("Yes"), Text("yes")}, ColumnDataKind::Categorical},
+      // Categories repeat verbatim in every generated row; long texts are
+      // free text. Length counts UTF-16 units: "é" is two bytes but one unit.
+      {"categories of 255 characters",
+       {Text(std::string(255, 'a')), Text(std::string(255, 'b'))},
+       ColumnDataKind::Categorical},
+      {"categories of 255 two-byte characters",
+       {Text(Repeated("\u00e9", 255)), Text(Repeated("\u00e8", 255))},
+       ColumnDataKind::Categorical},
+      {"a category of 256 characters",
+       {Text(std::string(256, 'a')), Text("b"), Text("b")},
+       ColumnDataKind::Text},
       {"GUIDs", {Text(kGuid), Text(kGuid)}, ColumnDataKind::Guid},
       {"GUIDs in braces",
        {Text("{" + kGuid + "}"), Text("{" + kGuid + "}"), Text("a")},
@@ -262,17 +280,16 @@ TEST_F(ProfileInferenceTest, IdHeaderContinuesAfterTheLargestId) {
 
 TEST_F(ProfileInferenceTest, BuildProfilesFollowsHeaderOrder) {
   const DateTime jan = DateTime::FromParts(2024, 1, 15);
-  ExcelTableData table;
-  table.sheet_name = "Customers";
-  table.headers = {"CustomerId", "Name", "Email", "State", "Amount", "SignupDate", "Status"};
-  table.rows = {
-      {Int(1), Text("Ann Lee"), Text("ann@x.com"), Text("NY"), Real(10.5),
-       TableCellValue::FromDate(jan), Text("Active")},
-      {Int(2), Text("Bo Chan"), Text("bo@x.com"), Text("CA"), Real(99.0),
-       TableCellValue::FromDate(jan.AddDays(30)), Text("Pending")},
-      // A row shorter than the headers counts as blank in the missing cells.
-      {Int(3), Text("Cy Diaz")},
-  };
+  const ExcelTableData table = MakeTable(
+      "Customers", {"CustomerId", "Name", "Email", "State", "Amount", "SignupDate", "Status"},
+      {
+          {Int(1), Text("Ann Lee"), Text("ann@x.com"), Text("NY"), Real(10.5),
+           TableCellValue::FromDate(jan), Text("Active")},
+          {Int(2), Text("Bo Chan"), Text("bo@x.com"), Text("CA"), Real(99.0),
+           TableCellValue::FromDate(jan.AddDays(30)), Text("Pending")},
+          // A row shorter than the headers counts as blank in the missing cells.
+          {Int(3), Text("Cy Diaz")},
+      });
   const std::vector<ColumnProfile> profiles = BuildProfiles(table);
   ASSERT_EQ(profiles.size(), 7u);
   const ColumnDataKind expected[] = {
@@ -301,7 +318,8 @@ TEST(ExtractIntegersTest, TakesWhatStandsForAWholeNumber) {
       Text("abc"), Text("1,000"),    Blank(),          Text("  "),
       Bool(true),  Date(2024, 1, 1), Real(1e20),       Real(9223372036854775808.0),
   };
-  EXPECT_THAT(ExtractIntegers(cells), ElementsAre(-3, 7, 5, 42, -7, 12, 1000, kMax));
+  EXPECT_THAT(ExtractIntegers(SampleColumn::FromValues(cells)),
+              ElementsAre(-3, 7, 5, 42, -7, 12, 1000, kMax));
 }
 
 TEST(ExtractNumbersTest, TakesNumbersAndInvariantNumberTexts) {
@@ -309,7 +327,8 @@ TEST(ExtractNumbersTest, TakesNumbersAndInvariantNumberTexts) {
       Int(4),      Real(2.5),    Text("1.5e3"), Text(" -0.25 "), Text("1,500"),
       Text("$12"), Text("(12)"), Bool(false),   Blank(),         Date(2024, 1, 1),
   };
-  EXPECT_THAT(ExtractNumbers(cells), ElementsAre(4.0, 2.5, 1500.0, -0.25));
+  EXPECT_THAT(ExtractNumbers(SampleColumn::FromValues(cells)),
+              ElementsAre(4.0, 2.5, 1500.0, -0.25));
 }
 
 // Texts beyond the double range parse to infinity, and cells may hold NaN or
@@ -320,7 +339,7 @@ TEST(ExtractNumbersTest, LeavesOutNonFiniteValues) {
       Text("1e400"),      Text("-1e400"),  Real(kInfinity), Real(-kInfinity),
       Real(std::nan("")), Text("1.7e308"), Int(3),
   };
-  EXPECT_THAT(ExtractNumbers(cells), ElementsAre(1.7e308, 3.0));
+  EXPECT_THAT(ExtractNumbers(SampleColumn::FromValues(cells)), ElementsAre(1.7e308, 3.0));
 }
 
 TEST(ExtractDatesTest, TakesHeldDatesInOrder) {
@@ -328,7 +347,39 @@ TEST(ExtractDatesTest, TakesHeldDatesInOrder) {
   const DateTime b = DateTime::FromParts(2020, 1, 5);
   const std::vector<TableCellValue> cells = {TableCellValue::FromDate(a), Text("hello"), Blank(),
                                              Bool(true), TableCellValue::FromDate(b)};
-  EXPECT_THAT(ExtractDates(cells), ElementsAre(a, b));
+  EXPECT_THAT(ExtractDates(SampleColumn::FromValues(cells)), ElementsAre(a, b));
+}
+
+}  // namespace
+}  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+// Thousands of cells that repeat one page of text (as cells referring to one
+// shared string do) must not cost a copy or a pass over the text per cell:
+// the profile's texts are views of the column's one stored text.
+TEST(ProfileInferenceSharingTest, RefersToARepeatedTextInsteadOfCopyingIt) {
+  auto texts = std::make_shared<TextPool>();
+  const TextId page = texts->Intern(std::string(1'000'000, 'w'));
+  const std::string_view stored = texts->Get(page);
+  const SampleColumn column(texts, std::vector<SampleCell>(6000, page));
+  for (const char* header : {"Notes", "Phone", "Address", "State", "Status"}) {
+    SCOPED_TRACE(header);
+    const ColumnProfile profile = BuildColumnProfile(header, column);
+    for (const std::vector<std::string_view>* list :
+         {&profile.TextSamples(), &profile.Categories()}) {
+      for (std::string_view text : *list) {
+        if (text.size() == stored.size()) {
+          ASSERT_EQ(text.data(), stored.data());
+        }
+      }
+    }
+  }
+  EXPECT_EQ(BuildColumnProfile("Notes", column).TextSamples().size(), 6000u);
+  // A status is a short label; a page of text is none.
+  EXPECT_THAT(BuildColumnProfile("Status", column).Categories(),
+              ::testing::Not(::testing::Contains(stored)));
 }
 
 // Each profile records why it got its kind, at the step that decided it, so

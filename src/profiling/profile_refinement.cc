@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "profiling/column_header_hints.h"
@@ -32,19 +33,17 @@ constexpr std::int64_t kFlatIntegerSpan = 100;
 // saturated, so no sample count can overflow them.
 class CaseInsensitiveTally {
  public:
-  void Add(const std::string& text, std::int64_t weight) {
+  void Add(std::string_view text, std::int64_t weight) {
     const auto [it, inserted] = index_of_.try_emplace(ToUpperInvariant(text), texts_.size());
     if (inserted) {
-      texts_.push_back(text);
+      texts_.emplace_back(text);
       weights_.push_back(weight);
     } else {
       weights_[it->second] += weight;
     }
   }
 
-  bool Contains(const std::string& text) const {
-    return index_of_.contains(ToUpperInvariant(text));
-  }
+  bool Contains(std::string_view text) const { return index_of_.contains(ToUpperInvariant(text)); }
 
   bool empty() const { return texts_.empty(); }
 
@@ -87,15 +86,20 @@ double ScaleWithinDoubleRange(double v, double factor) {
 }
 
 // `samples`, or the profile's own samples when the column gave none.
-TextList SamplesOr(std::vector<std::string> samples, const ColumnProfile& profile) {
-  return samples.empty() ? profile.members().text_samples
-                         : ColumnProfile::MakeTextList(std::move(samples));
+TextList SamplesOr(TextList samples, const ColumnProfile& profile) {
+  return samples->views.empty() ? profile.members().text_samples : std::move(samples);
 }
 
-ColumnProfile ApplyStatusHeader(std::span<const TableCellValue> present_cells,
-                                const ColumnProfile& profile) {
+ColumnProfile ApplyStatusHeader(const SampleColumn& present_cells, const ColumnProfile& profile) {
+  // Each distinct text is upper-cased once: views of one stored text (the
+  // cells that repeat it) are skipped after the first.
   CaseInsensitiveTally tally;
-  for (const std::string& text : ColumnValueHeuristics::CollectStringSamples(present_cells)) {
+  std::unordered_set<const char*> seen;
+  const TextList samples = ColumnValueHeuristics::CollectStringSamples(present_cells);
+  for (std::string_view text : samples->views) {
+    if (!text.empty() && !seen.insert(text.data()).second) continue;
+    // Statuses are short labels; a long text would be repeated in every row.
+    if (Utf16Length(text) > kMaxCategoryUnits) continue;
     tally.Add(text, 1);
   }
   std::vector<std::string> categories =
@@ -112,8 +116,7 @@ ColumnProfile ApplyStatusHeader(std::span<const TableCellValue> present_cells,
 
 // The kind that the first matching header test gives, or the profile
 // unchanged when none matches.
-ColumnProfile ApplyKindHeader(std::string_view column_name,
-                              std::span<const TableCellValue> present_cells,
+ColumnProfile ApplyKindHeader(std::string_view column_name, const SampleColumn& present_cells,
                               const ColumnProfile& profile) {
   const auto with_kind = [&](ColumnDataKind kind, const char* reason) {
     return profile.With([&](Members& m) {
@@ -175,12 +178,17 @@ const std::vector<std::string>& DefaultStatusCategories() {
   return categories;
 }
 
-ColumnProfile ApplyHeaderHints(std::string_view column_name,
-                               std::span<const TableCellValue> present_cells,
+ColumnProfile ApplyHeaderHints(std::string_view column_name, const SampleColumn& present_cells,
                                const ColumnProfile& profile) {
   ColumnProfile current = ApplyKindHeader(column_name, present_cells, profile);
 
-  std::vector<std::string> samples = ColumnValueHeuristics::CollectStringSamples(present_cells);
+  // The samples are collected only when a test needs them: a column of
+  // numbers or dates would otherwise format every cell for nothing.
+  TextList samples;
+  const auto collected = [&]() -> const TextList& {
+    if (!samples) samples = ColumnValueHeuristics::CollectStringSamples(present_cells);
+    return samples;
+  };
   // Only a column still judged by its texts may be re-read from their shape;
   // a name, state or date header has already decided.
   const bool text_like =
@@ -190,18 +198,18 @@ ColumnProfile ApplyHeaderHints(std::string_view column_name,
   if (ColumnHeaderHints::IsPhoneColumn(column_name)) {
     shape_kind = ColumnDataKind::Phone;
     shape_reason = ByHeader("phone header");
-  } else if (text_like && ColumnValueHeuristics::LooksLikePhone(samples)) {
+  } else if (text_like && ColumnValueHeuristics::LooksLikePhone(collected()->views)) {
     shape_kind = ColumnDataKind::Phone;
     shape_reason = {KindReason::Basis::ValueShape, "texts shaped like phone numbers"};
   } else if (ColumnHeaderHints::IsAddressColumn(column_name)) {
     shape_kind = ColumnDataKind::Address;
     shape_reason = ByHeader("address header");
-  } else if (text_like && ColumnValueHeuristics::LooksLikeAddress(samples)) {
+  } else if (text_like && ColumnValueHeuristics::LooksLikeAddress(collected()->views)) {
     shape_kind = ColumnDataKind::Address;
     shape_reason = {KindReason::Basis::ValueShape, "texts shaped like street addresses"};
   }
   if (shape_kind.has_value()) {
-    TextList text_samples = SamplesOr(std::move(samples), current);
+    TextList text_samples = SamplesOr(collected(), current);
     current = current.With([&](Members& m) {
       m.kind = *shape_kind;
       m.text_samples = std::move(text_samples);
@@ -245,7 +253,7 @@ ColumnProfile EnrichStatusCategories(std::string_view column_name, const ColumnP
       !ColumnHeaderHints::IsStatusColumn(column_name)) {
     return profile;
   }
-  const std::vector<std::string>& categories = profile.Categories();
+  const std::vector<std::string_view>& categories = profile.Categories();
   const std::vector<std::int32_t>& weights = profile.CategoryWeights();
   CaseInsensitiveTally tally;
   for (std::size_t i = 0; i < categories.size(); ++i) {

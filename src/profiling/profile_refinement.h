@@ -5,13 +5,12 @@
 #ifndef TABLOOM_PROFILING_PROFILE_REFINEMENT_H_
 #define TABLOOM_PROFILING_PROFILE_REFINEMENT_H_
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "profiling/column_profile.h"
-#include "table/table_cell_value.h"
+#include "table/sample_column.h"
 
 namespace tabloom {
 
@@ -24,16 +23,16 @@ const std::vector<std::string>& DefaultStatusCategories();
 ///  1. the first header test that holds: person name, first name, last name
 ///     (kind only), US state (texts as samples), date (the cells' date range,
 ///     or from one year before today to today when no cell is a date),
-///     status (`Categorical` over the distinct texts, case-insensitively, each
-///     of weight 1; "Active" when there are none);
+///     status (`Categorical` over the distinct texts of at most
+///     `kMaxCategoryUnits` units, case-insensitively, each of weight 1;
+///     "Active" when there are none);
 ///  2. a phone header, or a `Categorical`/`Text` column of phone-shaped texts,
 ///     makes `Phone`; otherwise the same for addresses makes `Address`;
 ///  3. a money header over cells holding numbers makes `Currency` over their
 ///     range;
 ///  4. `SequentialInteger` and `Integer` get the `Integer` display format.
 /// Throws as `FinalizeProfile`.
-ColumnProfile ApplyHeaderHints(std::string_view column_name,
-                               std::span<const TableCellValue> present_cells,
+ColumnProfile ApplyHeaderHints(std::string_view column_name, const SampleColumn& present_cells,
                                const ColumnProfile& profile);
 
 /// `EnrichStatusCategories`, `ExpandFlatNumericRanges` and

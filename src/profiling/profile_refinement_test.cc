@@ -12,6 +12,7 @@
 #include "profiling/profile_inference.h"
 #include "table/clock.h"
 #include "table/errors.h"
+#include "table/test_support.h"
 
 namespace tabloom {
 namespace {
@@ -352,10 +353,8 @@ TEST_F(ProfileRefinementTest, FlatDateRangeAtTheCalendarEdgesFails) {
 
 // The one failure of profiling reaches the caller of BuildProfiles.
 TEST_F(ProfileRefinementTest, DateRangeErrorLeavesBuildProfiles) {
-  ExcelTableData table;
-  table.sheet_name = "Sheet1";
-  table.headers = {"Id", "When"};
-  table.rows = {{Int(1), At(1, 2, 1)}, {Int(2), At(1, 2, 1)}};
+  const ExcelTableData table =
+      MakeTable("Sheet1", {"Id", "When"}, {{Int(1), At(1, 2, 1)}, {Int(2), At(1, 2, 1)}});
   EXPECT_THAT([&] { (void)BuildProfiles(table); },
               ThrowsMessage<ArgumentOutOfRangeError>(StrEq(kDateRangeError)));
 }

@@ -5,9 +5,13 @@
 #include <string_view>
 
 #include "table/number_text.h"
+#include "table/unicode_text.h"
 
 namespace tabloom::AddressGenerator {
 namespace {
+
+// The most of a sample's text after its first comma that is kept.
+constexpr std::size_t kMaxKeptTailUnits = 100;
 
 const std::array<std::string_view, 20>& StreetNames() {
   static const std::array<std::string_view, 20> names = {
@@ -32,13 +36,16 @@ std::string_view Pick(RandomGenerator& random, const std::array<std::string_view
 
 }  // namespace
 
-std::string_view CommaTail(const std::vector<std::string>& text_samples) {
+std::string_view CommaTail(const std::vector<std::string_view>& text_samples) {
   if (text_samples.empty()) return {};
   // The first sample's city, state and zip (whatever follows its first
   // comma) are kept verbatim so generated addresses read like the samples.
   const std::string_view first = text_samples.front();
   const std::size_t comma = first.find(',');
-  return comma == std::string_view::npos ? std::string_view() : first.substr(comma);
+  // A long tail is cut, so that one long sample cannot make every generated
+  // address as long.
+  return comma == std::string_view::npos ? std::string_view()
+                                         : TruncateUtf16(first.substr(comma), kMaxKeptTailUnits);
 }
 
 std::string GenerateWithTail(RandomGenerator& random, std::string_view comma_tail) {
@@ -66,7 +73,7 @@ std::string GenerateWithTail(RandomGenerator& random, std::string_view comma_tai
   return address;
 }
 
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples) {
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& text_samples) {
   return GenerateWithTail(random, CommaTail(text_samples));
 }
 

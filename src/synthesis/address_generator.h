@@ -16,11 +16,11 @@ namespace tabloom::AddressGenerator {
 /// [0, 10). When the first of `text_samples` holds a comma, appends its text
 /// from that comma on and draws nothing more; otherwise draws a real r and,
 /// when r < 0.2, appends ", Apt " and a number drawn in [1, 500).
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples);
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& text_samples);
 
 /// The first of `text_samples` from its first comma on (the comma included),
 /// or an empty view when there are no samples or the first has no comma.
-std::string_view CommaTail(const std::vector<std::string>& text_samples);
+std::string_view CommaTail(const std::vector<std::string_view>& text_samples);
 
 /// `Generate` with the tail found beforehand by `CommaTail`, so that a
 /// column's samples are examined once rather than for every row.

@@ -25,7 +25,7 @@ const char kStreetLine[] =
 
 TEST(AddressGeneratorTest, WithoutSamplesOneAddressInFiveHasAnApartment) {
   RandomGenerator random = SeededRandom(21);
-  const std::vector<std::string> no_samples;
+  const std::vector<std::string_view> no_samples;
   const int rows = 10000;
   int apartments = 0;
   std::int64_t lowest_house = 1 << 20;
@@ -54,7 +54,7 @@ TEST(AddressGeneratorTest, WithoutSamplesOneAddressInFiveHasAnApartment) {
 
 TEST(AddressGeneratorTest, OnlyTheFirstSampleLendsItsTail) {
   struct Case {
-    std::vector<std::string> samples;
+    std::vector<std::string_view> samples;
     const char* tail;  // Null: no tail is kept.
   };
   const Case cases[] = {

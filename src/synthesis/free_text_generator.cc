@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "profiling/value_shape_patterns.h"
 #include "table/number_text.h"
@@ -14,6 +17,9 @@ namespace {
 // Longer digit codes are cut to this width: wider ones read as numbers
 // rather than codes and would lose precision in a spreadsheet.
 constexpr std::size_t kMaxDigitCodeWidth = 12;
+// Only the start of a long sample (or header) is imitated: a value made
+// from a whole page of text would make every generated row that long.
+constexpr std::size_t kMaxImitatedUnits = 255;
 
 // Decimal digits of |row_id|, most significant first, as ASCII. Works on the
 // unsigned magnitude so that the most negative id has digits too.
@@ -86,7 +92,9 @@ std::string WithRowId(const std::string& prefix, std::int64_t row_id, std::size_
 }  // namespace
 
 Shapes::Shape Shapes::ShapeOf(std::string_view base, std::string_view column_name) {
-  const std::string_view text = TrimWhiteSpace(base);
+  column_name = TruncateUtf16(column_name, kMaxImitatedUnits);
+  const std::string_view text =
+      TrimWhiteSpace(TruncateUtf16(TrimWhiteSpace(base), kMaxImitatedUnits));
   Shape shape;
   if (ValueShapePatterns::MatchesDigitsOnly(text)) {
     shape.form = Form::DigitCode;
@@ -113,20 +121,40 @@ Shapes::Shape Shapes::ShapeOf(std::string_view base, std::string_view column_nam
   return shape;
 }
 
-Shapes::Shapes(const std::vector<std::string>& samples, std::string_view column_name)
-    : name_shape_(
-          ShapeOf(IsBlank(column_name) ? std::string_view("value") : column_name, column_name)) {
+Shapes::Shapes(const std::vector<std::string_view>& samples, std::string_view column_name)
+    : shapes_{
+          ShapeOf(IsBlank(column_name) ? std::string_view("value") : column_name, column_name)} {
+  // Views of one stored text (a text that many sample cells repeat) share
+  // their data, so each such text is looked at once.
+  struct SameStoredText {
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<const char*>{}(text.data()) ^ text.size();
+    }
+    bool operator()(std::string_view a, std::string_view b) const {
+      return a.data() == b.data() && a.size() == b.size();
+    }
+  };
+  std::unordered_map<std::string_view, std::uint32_t, SameStoredText, SameStoredText> shape_of;
   sample_shapes_.reserve(samples.size());
-  for (const std::string& sample : samples) {
-    sample_shapes_.push_back(IsBlank(sample) ? name_shape_ : ShapeOf(sample, column_name));
+  for (std::string_view sample : samples) {
+    const auto [found, added] =
+        shape_of.try_emplace(sample, static_cast<std::uint32_t>(shapes_.size()));
+    if (added) {
+      if (IsBlank(sample)) {
+        found->second = 0;
+      } else {
+        shapes_.push_back(ShapeOf(sample, column_name));
+      }
+    }
+    sample_shapes_.push_back(found->second);
   }
 }
 
 std::string Shapes::Generate(RandomGenerator& random, std::int64_t row_id) const {
-  const Shape* shape = &name_shape_;
+  const Shape* shape = &shapes_.front();
   if (!sample_shapes_.empty()) {
-    shape = &sample_shapes_[static_cast<std::size_t>(
-        random.NextInt(0, static_cast<std::int64_t>(sample_shapes_.size())))];
+    shape = &shapes_[sample_shapes_[static_cast<std::size_t>(
+        random.NextInt(0, static_cast<std::int64_t>(sample_shapes_.size())))]];
   }
   switch (shape->form) {
     case Form::DigitCode:
@@ -147,7 +175,7 @@ std::string SanitizeToken(std::string_view text) {
       text, [](char32_t code_point) { return IsLetter(code_point) || IsDecimalDigit(code_point); });
 }
 
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& samples,
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& samples,
                      std::string_view column_name, std::int64_t row_id) {
   return Shapes(samples, column_name).Generate(random, row_id);
 }

@@ -34,7 +34,7 @@ namespace tabloom::FreeTextGenerator {
 ///   the row id, "_" and a number drawn in [10, 99).
 class Shapes {
  public:
-  Shapes(const std::vector<std::string>& samples, std::string_view column_name);
+  Shapes(const std::vector<std::string_view>& samples, std::string_view column_name);
 
   /// The value of the cell of the row with `row_id`. Never throws but for
   /// lack of memory.
@@ -55,12 +55,14 @@ class Shapes {
   // The shape of a non-blank base text.
   static Shape ShapeOf(std::string_view base, std::string_view column_name);
 
-  std::vector<Shape> sample_shapes_;
-  Shape name_shape_;
+  // The distinct shapes, the column name's first; each sample's shape is an
+  // index into them, so samples that repeat one stored text share a shape.
+  std::vector<Shape> shapes_;
+  std::vector<std::uint32_t> sample_shapes_;
 };
 
 /// `Shapes(samples, column_name).Generate(random, row_id)`.
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& samples,
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& samples,
                      std::string_view column_name, std::int64_t row_id);
 
 /// `text` with only its letters and decimal digits (any script, within the

@@ -19,7 +19,7 @@ using ::testing::MatchesRegex;
 // Texts whose shape leaves nothing to chance.
 TEST(FreeTextGeneratorTest, FixedResults) {
   struct Case {
-    std::vector<std::string> samples;
+    std::vector<std::string_view> samples;
     const char* column_name;
     std::int64_t row_id;
     const char* expected;
@@ -97,7 +97,7 @@ TEST(FreeTextGeneratorTest, OnlyALeadingZeroSampleYieldsALeadingZero) {
 TEST(FreeTextGeneratorTest, DigitCodeDrawOrder) {
   RandomGenerator random = SeededRandom(15);
   RandomGenerator twin = SeededRandom(15);
-  const std::vector<std::string> samples = {"hello world", "1234"};
+  const std::vector<std::string_view> samples = {"hello world", "1234"};
   for (int i = 0; i < 200; ++i) {
     const std::int64_t pick = twin.NextInt(0, 2);
     std::string expected;

@@ -1,6 +1,7 @@
 #include "synthesis/phone_generator.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "table/unicode_text.h"
@@ -14,14 +15,18 @@ constexpr std::size_t kMinimumTemplateDigits = 7;
 constexpr std::size_t kShortTemplateDigits = 10;
 // How far the result may grow beyond the template's length.
 constexpr std::size_t kMaxAppendedUnits = 8;
+// Only the start of a long phone-shaped sample serves as the template, so
+// that one long sample cannot make every generated number as long.
+constexpr std::size_t kMaxTemplateUnits = 32;
 
 char RandomDigit(RandomGenerator& random) { return static_cast<char>('0' + random.NextInt(0, 10)); }
 
 }  // namespace
 
-Layout::Layout(const std::vector<std::string>& text_samples) {
+Layout::Layout(const std::vector<std::string_view>& text_samples) {
   const std::string_view phone_template =
-      text_samples.empty() ? std::string_view("555-0100") : std::string_view(text_samples.front());
+      text_samples.empty() ? std::string_view("555-0100")
+                           : TruncateUtf16(text_samples.front(), kMaxTemplateUnits);
   skeleton_.reserve(phone_template.size() + kMaxAppendedUnits);
   std::size_t pos = 0;
   while (pos < phone_template.size()) {
@@ -53,7 +58,7 @@ std::string Layout::Generate(RandomGenerator& random) const {
   return result;
 }
 
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples) {
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& text_samples) {
   return Layout(text_samples).Generate(random);
 }
 

@@ -20,7 +20,7 @@ class Layout {
   /// The template is the first of `text_samples`, or "555-0100" without
   /// samples. Each value draws one digit per decimal digit of the template,
   /// or 10 digits when the template has fewer than 7.
-  explicit Layout(const std::vector<std::string>& text_samples);
+  explicit Layout(const std::vector<std::string_view>& text_samples);
 
   /// One value: draws every digit in [0, 10), left to right. The template's
   /// digits take the drawn digits from the left; the rest are appended while
@@ -37,7 +37,7 @@ class Layout {
 };
 
 /// `Layout(text_samples).Generate(random)`.
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples);
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& text_samples);
 
 }  // namespace tabloom::PhoneGenerator
 

@@ -22,7 +22,7 @@ std::string DigitMask(const std::string& text) {
 TEST(PhoneGeneratorTest, KeepsTheFirstSamplesLayout) {
   struct Case {
     const char* name;
-    std::vector<std::string> samples;
+    std::vector<std::string_view> samples;
     const char* mask;
   };
   const Case cases[] = {

@@ -1,12 +1,17 @@
 #include "synthesis/synthetic_cell_rules.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "table/number_text.h"
 #include "table/unicode_text.h"
 
 namespace tabloom::SyntheticCellRules {
 namespace {
+
+// The longest local part and domain of an e-mail address.
+constexpr std::size_t kMaxLocalUnits = 64;
+constexpr std::size_t kMaxDomainUnits = 255;
 
 // The nearest whole number, halves to the even one. Like IEEE rounding the
 // result keeps the sign of `x`, so -0.3 gives negative zero; floor + 1 alone
@@ -78,14 +83,17 @@ std::string SanitizeEmailLocal(std::string_view text) {
   return local;
 }
 
-EmailParts EmailPartsOf(const std::vector<std::string>& text_samples) {
+EmailParts EmailPartsOf(const std::vector<std::string_view>& text_samples) {
   if (text_samples.empty()) return {"user", std::string(kDefaultEmailDomain)};
   const std::string_view first = text_samples.front();
-  EmailParts parts{SanitizeEmailLocal(PathStem(first)), std::string(kDefaultEmailDomain)};
+  // Cut to the longest parts an address may have, so that one long sample
+  // cannot make every generated address as long.
+  EmailParts parts{std::string(TruncateUtf16(SanitizeEmailLocal(PathStem(first)), kMaxLocalUnits)),
+                   std::string(kDefaultEmailDomain)};
   const std::size_t at = first.find('@');
   if (at != std::string_view::npos) {
     const std::string_view rest = first.substr(at + 1);
-    parts.domain = std::string(rest.substr(0, rest.find('@')));
+    parts.domain = std::string(TruncateUtf16(rest.substr(0, rest.find('@')), kMaxDomainUnits));
   }
   return parts;
 }

@@ -57,8 +57,9 @@ struct EmailParts {
 /// From the first of `text_samples`: the local part is `SanitizeEmailLocal`
 /// of its `PathStem` ("user" without samples); the domain is its text between
 /// the first "@" and the next "@" or its end, untrimmed and possibly empty,
-/// or `kDefaultEmailDomain` when it has no "@".
-EmailParts EmailPartsOf(const std::vector<std::string>& text_samples);
+/// or `kDefaultEmailDomain` when it has no "@". The local part is cut to 64
+/// and the domain to 255 UTF-16 units, the longest an address may have.
+EmailParts EmailPartsOf(const std::vector<std::string_view>& text_samples);
 
 /// The local part, a number drawn in [1000, 99999), "@" and the domain.
 std::string GenerateEmail(RandomGenerator& random, const EmailParts& parts);

@@ -161,7 +161,7 @@ TEST(SyntheticCellRulesTest, PathStemAndLocalPart) {
 
 TEST(SyntheticCellRulesTest, EmailAddressesShareTheFirstSamplesParts) {
   struct Case {
-    std::vector<std::string> samples;
+    std::vector<std::string_view> samples;
     const char* local;
     const char* domain;
   };

@@ -65,7 +65,7 @@ struct ColumnPlan {
   DateTime date_start;
   std::int64_t date_span_days = 0;
   // Categories: the list and, when weighted, the running sums of the weights.
-  const std::vector<std::string>* categories = nullptr;
+  const std::vector<std::string_view>* categories = nullptr;
   std::vector<std::int64_t> weight_sums;
   bool weight_sums_ascend = true;
   SyntheticCellRules::EmailParts email;
@@ -88,7 +88,7 @@ std::int64_t WeightAt(const ColumnProfile& profile, std::size_t index) {
 }
 
 void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
-  const std::vector<std::string>& categories = profile.Categories();
+  const std::vector<std::string_view>& categories = profile.Categories();
   if (categories.empty()) {
     plan.free_text.emplace(profile.TextSamples(), profile.ColumnName());
     return;
@@ -209,8 +209,8 @@ std::int64_t WrappingAdd(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
-const std::string& PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
-  const std::vector<std::string>& categories = *plan.categories;
+std::string_view PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
+  const std::vector<std::string_view>& categories = *plan.categories;
   if (plan.rule == CellRule::kUniformCategory) {
     return categories[static_cast<std::size_t>(
         random.NextInt(0, static_cast<std::int64_t>(categories.size())))];
@@ -260,7 +260,8 @@ TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std:
       return TableCellValue::FromText(
           SyntheticCellRules::GenerateEmail(streams.email_numbers, plan.email));
     case CellRule::kUniformCategory:
-    case CellRule::kWeightedCategory: return TableCellValue::FromText(PickCategory(plan, random));
+    case CellRule::kWeightedCategory:
+      return TableCellValue::FromText(std::string(PickCategory(plan, random)));
     case CellRule::kMockName:
       return TableCellValue::FromText(PersonNameGenerator::GenerateMockName(row_id));
     case CellRule::kMockFirstName:

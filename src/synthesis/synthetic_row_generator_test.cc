@@ -714,3 +714,42 @@ TEST(SyntheticRowGeneratorTest, ColumnsThatDrawNothingLeaveOthersUnchanged) {
 
 }  // namespace
 }  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+// A sample holding a page of text must not make every generated value that
+// long: a million rows would make a file of terabytes.
+TEST(SyntheticRowGeneratorTest, LongSamplesGiveValuesOfBoundedLength) {
+  const std::string page(1 << 20, 'w');
+  const auto with_samples = [](ColumnDataKind kind, std::vector<std::string> samples) {
+    return Profile("Notes", kind, [&](Members& m) {
+      m.text_samples = ColumnProfile::MakeTextList(std::move(samples));
+    });
+  };
+  struct Case {
+    const char* what;
+    ColumnProfile profile;
+    std::size_t max_bytes;
+  };
+  const Case cases[] = {
+      {"word", with_samples(ColumnDataKind::Text, {page}), 300},
+      {"digits", with_samples(ColumnDataKind::Text, {std::string(1 << 20, '7')}), 300},
+      {"code", with_samples(ColumnDataKind::Text, {"A1" + page}), 300},
+      {"phrase", with_samples(ColumnDataKind::Text, {page + " " + page}), 300},
+      {"other", with_samples(ColumnDataKind::Text, {page + "!"}), 300},
+      {"lone category", Categorical("Notes", {page}, {1}), 300},
+      {"e-mail", with_samples(ColumnDataKind::Email, {page + "@" + page + ".com"}), 400},
+      {"phone", with_samples(ColumnDataKind::Phone, {std::string(1 << 20, '5')}), 50},
+      {"address", with_samples(ColumnDataKind::Address, {"1 Main St," + page}), 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const TableRow& row : Generate({c.profile}, 20)) {
+      ASSERT_LE(TextAt(row, 0).size(), c.max_bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tabloom

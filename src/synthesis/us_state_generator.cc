@@ -39,9 +39,9 @@ std::string_view ValidCode(std::string_view sample) {
 
 }  // namespace
 
-std::vector<std::string_view> ValidSampleCodes(const std::vector<std::string>& text_samples) {
+std::vector<std::string_view> ValidSampleCodes(const std::vector<std::string_view>& text_samples) {
   std::vector<std::string_view> codes;
-  for (const std::string& sample : text_samples) {
+  for (std::string_view sample : text_samples) {
     const std::string_view code = ValidCode(sample);
     if (!code.empty()) codes.push_back(code);
   }
@@ -58,7 +58,7 @@ std::string GenerateFromValidCodes(RandomGenerator& random,
   return std::string(codes[static_cast<std::size_t>(random.NextInt(0, 51))]);
 }
 
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples) {
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& text_samples) {
   return GenerateFromValidCodes(random, ValidSampleCodes(text_samples));
 }
 

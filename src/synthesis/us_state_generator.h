@@ -16,11 +16,11 @@ namespace tabloom::UsStateGenerator {
 /// stay. With valid codes: draws r and, when r < 0.7, returns one of them by a
 /// draw in [0, count). Otherwise (or without valid codes, where r is not
 /// drawn) returns the code list's entry drawn in [0, 51).
-std::string Generate(RandomGenerator& random, const std::vector<std::string>& text_samples);
+std::string Generate(RandomGenerator& random, const std::vector<std::string_view>& text_samples);
 
 /// The valid sample codes of `text_samples`, in order, as views of the fixed
 /// code list (valid for the whole process).
-std::vector<std::string_view> ValidSampleCodes(const std::vector<std::string>& text_samples);
+std::vector<std::string_view> ValidSampleCodes(const std::vector<std::string_view>& text_samples);
 
 /// `Generate` over valid codes found beforehand with `ValidSampleCodes`, so
 /// that a column's samples are examined once rather than for every row.

@@ -23,7 +23,7 @@ const std::vector<std::string>& AllCodes() {
 
 TEST(UsStateGeneratorTest, ValidSampleCodes) {
   struct Case {
-    std::vector<std::string> samples;
+    std::vector<std::string_view> samples;
     std::vector<std::string_view> codes;
   };
   const Case cases[] = {
@@ -43,7 +43,7 @@ TEST(UsStateGeneratorTest, ValidSampleCodes) {
 
 TEST(UsStateGeneratorTest, SampleCodesTakeSeventyPercent) {
   RandomGenerator random = SeededRandom(13);
-  const std::vector<std::string> samples = {"CA", " ca "};
+  const std::vector<std::string_view> samples = {"CA", " ca "};
   const int rows = 20000;
   int ca = 0;
   for (int i = 0; i < rows; ++i) {
@@ -56,7 +56,7 @@ TEST(UsStateGeneratorTest, SampleCodesTakeSeventyPercent) {
 
 TEST(UsStateGeneratorTest, WithoutValidSamplesCodesSpreadEvenly) {
   RandomGenerator random = SeededRandom(17);
-  const std::vector<std::string> samples = {"California", "XX"};
+  const std::vector<std::string_view> samples = {"California", "XX"};
   const int rows = 51000;
   std::map<std::string, int> counts;
   for (int i = 0; i < rows; ++i) ++counts[UsStateGenerator::Generate(random, samples)];

@@ -1,18 +1,21 @@
-// The sample table: one worksheet's headers and its non-blank data rows.
+// The sample table: one worksheet's headers and its non-blank data rows,
+// held column by column.
 #ifndef TABLOOM_TABLE_EXCEL_TABLE_DATA_H_
 #define TABLOOM_TABLE_EXCEL_TABLE_DATA_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "table/number_format_code.h"
+#include "table/sample_column.h"
 #include "table/table_cell_value.h"
 
 namespace tabloom {
 
-/// One data row: the value under each header, by header position
-/// (`row[i]` belongs to `headers[i]`; `Empty` where the sheet has no cell).
+/// One row of values by header position (`row[i]` belongs to `headers[i]`;
+/// `Empty` where there is no value), as generated rows are handed on.
 using TableRow = std::vector<TableCellValue>;
 
 /// How a column of the sample sheet looks.
@@ -27,14 +30,18 @@ struct SampleColumnLook {
 /// Built once by the reader and never changed afterwards.
 ///
 /// Invariants: `headers` is not empty; every header is non-empty, trimmed and
-/// unique without regard to case; every row has exactly `headers.size()`
-/// values and at least one of them is not blank; `rows` is not empty.
+/// unique without regard to case; `columns[i]` holds the values under
+/// `headers[i]`, one per data row in sheet order (`Empty` where the sheet
+/// has no cell); all columns have the same number of rows, at least one, and
+/// no row is blank in every column. The columns share one pool of texts.
 struct ExcelTableData {
   std::string sheet_name;
   std::vector<std::string> headers;
-  std::vector<TableRow> rows;
+  std::vector<SampleColumn> columns;
   /// Parallel to `headers`, or empty when the reader did not look.
   std::vector<SampleColumnLook> column_looks;
+
+  std::size_t RowCount() const { return columns.empty() ? 0 : columns.front().size(); }
 };
 
 }  // namespace tabloom

@@ -9,8 +9,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "table/date_time.h"
+#include "table/excel_table_data.h"
 #include "table/table_cell_value.h"
 
 namespace tabloom {
@@ -25,6 +27,29 @@ inline void PrintTo(const DateTime& value, std::ostream* os) {
 inline void PrintTo(const TableCellValue& value, std::ostream* os) {
   *os << "kind " << static_cast<int>(value.Kind()) << ": "
       << value.AsString().value_or("(no text)");
+}
+
+/// The table's rows, each value copied out of its column.
+inline std::vector<TableRow> RowsOf(const ExcelTableData& table) {
+  std::vector<TableRow> rows(table.RowCount());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (const SampleColumn& column : table.columns) rows[row].push_back(column.ValueAt(row));
+  }
+  return rows;
+}
+
+/// A table of `rows`, a row too short to reach a header holding `Empty`
+/// there.
+inline ExcelTableData MakeTable(std::string sheet_name, std::vector<std::string> headers,
+                                const std::vector<TableRow>& rows) {
+  ExcelTableData table{std::move(sheet_name), std::move(headers), {}, {}};
+  for (std::size_t column = 0; column < table.headers.size(); ++column) {
+    std::vector<TableCellValue> values;
+    for (const TableRow& row : rows)
+      values.push_back(column < row.size() ? row[column] : TableCellValue());
+    table.columns.push_back(SampleColumn::FromValues(values));
+  }
+  return table;
 }
 
 /// Sets the TZ variable to `zone` (an Olson name such as "Europe/Amsterdam"

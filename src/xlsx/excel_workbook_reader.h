@@ -16,23 +16,15 @@
 // number format that most of its number and date cells carry and the
 // sheet's width for it (`ExcelTableData::column_looks`).
 //
-// Cell typing: booleans (1/0 or the words), shared and inline strings (plain
-// text and rich-text runs; phonetic runs are left out, as spreadsheet
-// programs show them) and formula strings (dates when the text reads as
-// one), ISO 8601 `t="d"` cells as dates, error cells as text, and numbers. A
-// number is a date when its cell format shows dates or times; in a workbook
-// without a styles part (or when the style index names no cell format) a
-// range rule guesses: a number from 1 to 60000 in a cell with a style index,
-// or from 30000 to 60000 (1982 to 2064) in one without. The 1904
-// date system is honoured for date formats (a time or duration format shows
-// the same clock in both systems), and `_xHHHH_` escapes in texts are
-// decoded.
+// Cell typing is described in cell_typing.h. The table holds each distinct
+// text once, however many cells refer to it.
 //
 // Limits, each refused with a one-line `InvalidOperationError`: 64 MiB
 // inflated per part and 256 MiB per package (ZIP bombs), 256 levels of XML
 // nesting, no document type declarations (entity expansion and external
-// entities), 1 MiB of text per cell or shared string, 16384 header columns,
-// 5,000,000 cells in the table, 65536 relationships per part.
+// entities), 1 MiB of text per cell or shared string, 128 MiB of text kept
+// in all (shared strings, headers and the table's distinct texts), 16384
+// header columns, 5,000,000 cells in the table, 65536 relationships per part.
 #ifndef TABLOOM_XLSX_EXCEL_WORKBOOK_READER_H_
 #define TABLOOM_XLSX_EXCEL_WORKBOOK_READER_H_
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 #include "table/errors.h"
 #include "table/test_support.h"
@@ -64,127 +65,28 @@ void CheckCells(const WorkbookSpec& base, const std::vector<CellCase>& cases) {
                       "</row><row r=\"2\">" + c.cell + InlineCell("B2", "keeps the row") + "</row>";
     const ExcelTableData table =
         ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
-    ASSERT_EQ(table.rows.size(), 1u);
-    ExpectSameValue(table.rows[0][0], c.expected);
+    ASSERT_EQ(RowsOf(table).size(), 1u);
+    ExpectSameValue(RowsOf(table)[0][0], c.expected);
   }
 }
 
-TEST(ExcelWorkbookReaderTest, TypesCellsOfAWorkbookWithoutStyles) {
+// Cell typing has its own tests; these check that the reader hands it the
+// workbook's shared strings, cell formats and date system.
+TEST(ExcelWorkbookReaderTest, TypesCellsThroughTheWorkbooksParts) {
   WorkbookSpec spec;
-  spec.shared_strings =
-      "<si><t>2024-01-15</t></si><si><t>Hello</t></si><si><t>  </t></si>"
-      "<si><r><t>Ri</t></r><r><t>ch</t></r></si><si><t>a_x000D_b</t></si>"
-      R"(<si><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh><phoneticPr fontId="1"/></si>)"
-      R"(<si><r><t>漢字</t></r><r><rPr><b/></rPr><t>red</t></r><rPh sb="0" eb="2"><t>カンジ</t></rPh></si>)";
-  // Without a styles part the range rule decides which numbers are dates:
-  // styled cells from 1 to 60000, unstyled ones from 30000.
-  const std::vector<CellCase> cases = {
-      {"unstyled serial in range", R"(<c r="A2"><v>45306</v></c>)", Date(2024, 1, 15)},
-      {"unstyled small number", R"(<c r="A2"><v>42</v></c>)", Int(42)},
-      {"styled small number", R"(<c r="A2" s="0"><v>42</v></c>)", Date(1900, 2, 10)},
-      {"styled serial in range", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)},
-      {"unstyled number just below the range", R"(<c r="A2"><v>29999</v></c>)", Int(29999)},
-      {"styled number at the bottom of the range", R"(<c r="A2" s="1"><v>1</v></c>)",
-       Date(1899, 12, 31)},
-      {"styled number below the range", R"(<c r="A2" s="1"><v>0.5</v></c>)", Real(0.5)},
-      {"styled number at the top of the range", R"(<c r="A2" s="1"><v>60000</v></c>)",
-       Date(2064, 4, 8)},
-      {"styled number just above the range", R"(<c r="A2" s="1"><v>60001</v></c>)", Int(60001)},
-      {"unstyled fraction", R"(<c r="A2"><v>12.5</v></c>)", Real(12.5)},
-      {"styled fraction", R"(<c r="A2" s="3"><v>12.5</v></c>)", Date(1900, 1, 11, 12)},
-      {"styled number above the range", R"(<c r="A2" s="1"><v>100000</v></c>)", Int(100000)},
-      {"styled zero", R"(<c r="A2" s="1"><v>0</v></c>)", Int(0)},
-      {"exponent", R"(<c r="A2"><v>1e3</v></c>)", Int(1000)},
-      {"whole beyond 64 bits", R"(<c r="A2"><v>1e20</v></c>)", Real(1e20)},
-      {"explicit number type", R"(<c r="A2" t="n"><v>-7</v></c>)", Int(-7)},
-      {"boolean 1", R"(<c r="A2" t="b"><v>1</v></c>)", Bool(true)},
-      {"boolean 0", R"(<c r="A2" t="b"><v>0</v></c>)", Bool(false)},
-      {"boolean word", R"(<c r="A2" t="b"><v> TRUE </v></c>)", Bool(true)},
-      {"boolean that is no boolean", R"(<c r="A2" t="b"><v>7</v></c>)", Int(7)},
-      {"shared date text", R"(<c r="A2" t="s"><v>0</v></c>)", LocalDate(2024, 1, 15)},
-      {"shared text", R"(<c r="A2" t="s"><v>1</v></c>)", Text("Hello")},
-      {"shared blank", R"(<c r="A2" t="s"><v>2</v></c>)", kEmpty},
-      {"shared rich text", R"(<c r="A2" t="s"><v>3</v></c>)", Text("Rich")},
-      {"shared escape", R"(<c r="A2" t="s"><v>4</v></c>)", Text("a\rb")},
-      {"shared text without its phonetic run", R"(<c r="A2" t="s"><v>5</v></c>)", Text("漢字")},
-      {"shared rich text without its phonetic run", R"(<c r="A2" t="s"><v>6</v></c>)",
-       Text("漢字red")},
-      // The `count` attribute is absent: the items bound the index.
-      {"shared index past the items", R"(<c r="A2" t="s"><v>7</v></c>)", Text("7")},
-      {"shared index negative", R"(<c r="A2" t="s"><v>-1</v></c>)", Text("-1")},
-      {"error cell", R"(<c r="A2" t="e"><v>#N/A</v></c>)", Text("#N/A")},
-      {"formula string", R"(<c r="A2" t="str"><f>A1&amp;"x"</f><v>Hx</v></c>)", Text("Hx")},
-      {"formula without value", R"(<c r="A2"><f>SUM(A1)</f></c>)", Text("SUM(A1)")},
-      {"inline rich runs without the phonetic run",
-       R"(<c r="A2" t="inlineStr"><is><r><t>Ab</t></r><r><rPr><b/></rPr><t>c</t></r><rPh sb="0" eb="1"><t>x</t></rPh><phoneticPr fontId="1"/></is></c>)",
-       Text("Abc")},
-      {"inline plain text without the phonetic run",
-       R"(<c r="A2" t="inlineStr"><is><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh></is></c>)",
-       Text("漢字")},
-      {"inline text kept untrimmed",
-       R"(<c r="A2" t="inlineStr"><is><t xml:space="preserve"> a </t></is></c>)", Text(" a ")},
-      {"inline escaped underscore", R"(<c r="A2" t="inlineStr"><is><t>_x005F_x0041_</t></is></c>)",
-       Text("_x0041_")},
-      {"inline blank", R"(<c r="A2" t="inlineStr"><is><t> </t></is></c>)", kEmpty},
-      {"empty cell", R"(<c r="A2" s="1"/>)", kEmpty},
-      {"ISO date cell", R"(<c r="A2" t="d"><v>2024-01-15T10:30:00</v></c>)",
-       Date(2024, 1, 15, 10, 30)},
-      {"ISO date cell without time", R"(<c r="A2" t="d"><v>2024-02-29</v></c>)", Date(2024, 2, 29)},
-      {"ISO time cell", R"(<c r="A2" t="d"><v>10:10:10</v></c>)", Date(1899, 12, 30, 10, 10, 10)},
-      {"ISO date cell that is no date", R"(<c r="A2" t="d"><v>soon</v></c>)", Text("soon")},
-      {"untyped date text", R"(<c r="A2"><v>2024-01-15</v></c>)", LocalDate(2024, 1, 15)},
-  };
-  CheckCells(spec, cases);
-}
-
-TEST(ExcelWorkbookReaderTest, TypesNumbersByTheirCellFormat) {
-  WorkbookSpec spec;
-  spec.styles =
-      R"(<numFmts count="5"><numFmt numFmtId="164" formatCode="yyyy-mm-dd"/>)"
-      R"(<numFmt numFmtId="165" formatCode="&quot;$&quot;#,##0.00"/><numFmt numFmtId="166" formatCode="[h]:mm"/>)"
-      R"(<numFmt numFmtId="167" formatCode="&quot;day &quot;0"/><numFmt numFmtId="168" formatCode="[Red]0.00"/></numFmts>)"
-      R"(<cellXfs count="7"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="165"/>)"
-      R"(<xf numFmtId="166"/><xf numFmtId="167"/><xf numFmtId="168"/></cellXfs>)";
-  const std::vector<CellCase> cases = {
-      // Index 0 (General) applies to cells without a style.
-      {"unstyled serial", R"(<c r="A2"><v>45306</v></c>)", Int(45306)},
-      {"built-in date format", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)},
-      {"custom date format", R"(<c r="A2" s="2"><v>45306.5</v></c>)", Date(2024, 1, 15, 12)},
-      {"money amount", R"(<c r="A2" s="3"><v>250</v></c>)", Int(250)},
-      // A duration is a number of days, not a date in 1900.
-      {"elapsed time", R"(<c r="A2" s="4"><v>1.5</v></c>)", Real(1.5)},
-      {"quoted letters", R"(<c r="A2" s="5"><v>3</v></c>)", Int(3)},
-      {"colour section", R"(<c r="A2" s="6"><v>2.5</v></c>)", Real(2.5)},
-      {"date format with a serial no date has", R"(<c r="A2" s="1"><v>3000000</v></c>)",
-       Int(3000000)},
-      // An index that names no cell format falls back to the range rule.
-      {"index past the formats", R"(<c r="A2" s="99"><v>42</v></c>)", Date(1900, 2, 10)},
-      {"index past the formats, serial in range", R"(<c r="A2" s="99"><v>45306</v></c>)",
-       Date(2024, 1, 15)},
-      {"index that is no number", R"(<c r="A2" s="x"><v>40000</v></c>)", Date(2009, 7, 6)},
-  };
-  CheckCells(spec, cases);
-}
-
-TEST(ExcelWorkbookReaderTest, CountsSerialsFrom1904WhenTheWorkbookSaysSo) {
+  spec.shared_strings = "<si><t>2024-01-15</t></si><si><r><t>Ri</t></r><r><t>ch</t></r></si>";
+  spec.styles = R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs>)";
+  CheckCells(spec, {{"shared date text", R"(<c r="A2" t="s"><v>0</v></c>)", LocalDate(2024, 1, 15)},
+                    {"shared rich text", R"(<c r="A2" t="s"><v>1</v></c>)", Text("Rich")},
+                    {"general format", R"(<c r="A2"><v>45306</v></c>)", Int(45306)},
+                    {"date format", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)}});
   for (const char* flag : {"1", "true"}) {
     SCOPED_TRACE(flag);
-    WorkbookSpec spec;
     spec.workbook_properties = std::string("<workbookPr date1904=\"") + flag + "\"/>";
-    spec.styles = R"(<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="21"/>)"
-                  R"(<xf numFmtId="46"/><xf numFmtId="22"/></cellXfs>)";
-    CheckCells(spec,
-               {{"serial 0", R"(<c r="A2" s="1"><v>0</v></c>)", Date(1904, 1, 1)},
-                {"serial 43844", R"(<c r="A2" s="1"><v>43844</v></c>)", Date(2024, 1, 15)},
-                {"date and time", R"(<c r="A2" s="4"><v>43844.25</v></c>)", Date(2024, 1, 15, 6)},
-                // Times and durations are numbers of days in both systems.
-                {"time of day", R"(<c r="A2" s="2"><v>0.5</v></c>)", Real(0.5)},
-                {"duration", R"(<c r="A2" s="3"><v>1.25</v></c>)", Real(1.25)},
-                {"guessed serial", R"(<c r="A2" s="9"><v>43844</v></c>)", Date(2024, 1, 15)}});
+    CheckCells(spec, {{"1904 serial", R"(<c r="A2" s="1"><v>43844</v></c>)", Date(2024, 1, 15)}});
   }
-  WorkbookSpec spec;
   spec.workbook_properties = R"(<workbookPr date1904="0"/>)";
-  CheckCells(spec, {{"1900 system", R"(<c r="A2"><v>45306</v></c>)", Date(2024, 1, 15)}});
+  CheckCells(spec, {{"1900 serial", R"(<c r="A2" s="1"><v>45306</v></c>)", Date(2024, 1, 15)}});
 }
 
 // An external relationship names no part of the package: it gives neither
@@ -290,7 +192,7 @@ TEST(ExcelWorkbookReaderTest, ReadsHeadersAndPairsDataCellsByColumn) {
     const ExcelTableData table =
         ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
     EXPECT_EQ(table.headers, c.headers);
-    EXPECT_EQ(table.rows, c.rows);
+    EXPECT_EQ(RowsOf(table), c.rows);
   }
 }
 
@@ -531,7 +433,7 @@ TEST(ExcelWorkbookReaderTest, ReadsAWorksheetLargerThanAPartKeptInMemory) {
   const ExcelTableData table =
       ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(WithSheetData(std::move(sheet_data))), {});
   EXPECT_EQ(table.headers, std::vector<std::string>{"Id"});
-  EXPECT_EQ(table.rows.size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(table.RowCount(), static_cast<std::size_t>(kRows));
 }
 
 // The table may hold 5,000,000 cells: kept data rows times headers (the
@@ -557,7 +459,7 @@ TEST(ExcelWorkbookReaderTest, HoldsAtMostFiveMillionCells) {
     SCOPED_TRACE("exactly at the cap");
     const ExcelTableData table = ExcelWorkbookReader::ReadFromBuffer(sheet_with(kRowsAtCap), {});
     EXPECT_EQ(table.headers.size(), kHeaders);
-    EXPECT_EQ(table.rows.size(), kRowsAtCap);
+    EXPECT_EQ(table.RowCount(), kRowsAtCap);
   }
   {
     SCOPED_TRACE("one row over the cap");
@@ -676,11 +578,11 @@ TEST(ExcelWorkbookReaderTest, ReadsFixtureWorkbooks) {
     const ExcelTableData table = ExcelWorkbookReader::Read(ReaderFixture(c.file), c.sheet);
     EXPECT_EQ(table.sheet_name, c.sheet_name);
     EXPECT_EQ(table.headers, c.headers);
-    ASSERT_EQ(table.rows.size(), c.rows.size());
+    const std::vector<TableRow> rows = RowsOf(table);
+    ASSERT_EQ(rows.size(), c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      ASSERT_EQ(table.rows[i].size(), c.rows[i].size());
-      for (std::size_t j = 0; j < c.rows[i].size(); ++j)
-        ExpectSameValue(table.rows[i][j], c.rows[i][j]);
+      ASSERT_EQ(rows[i].size(), c.rows[i].size());
+      for (std::size_t j = 0; j < c.rows[i].size(); ++j) ExpectSameValue(rows[i][j], c.rows[i][j]);
     }
   }
 }
@@ -740,7 +642,7 @@ TEST(ExcelWorkbookReaderTest, ReadsFromABufferAsFromAFile) {
   const ExcelTableData from_file =
       ExcelWorkbookReader::Read(ReaderFixture("openpyxl.xlsx"), std::nullopt);
   EXPECT_EQ(from_buffer.headers, from_file.headers);
-  EXPECT_EQ(from_buffer.rows, from_file.rows);
+  EXPECT_EQ(RowsOf(from_buffer), RowsOf(from_file));
 }
 
 // Workbooks from other producers, kept outside the project. The first `row`
@@ -795,7 +697,7 @@ TEST(ExcelWorkbookReaderTest, ReadsRealWorkbooks) {
     }
     const ExcelTableData table = ExcelWorkbookReader::Read(path, std::nullopt);
     EXPECT_EQ(table.headers, c.headers);
-    EXPECT_EQ(table.rows.size(), c.rows);
+    EXPECT_EQ(RowsOf(table).size(), c.rows);
   }
 }
 
@@ -807,8 +709,90 @@ TEST(ExcelWorkbookReaderTest, Reads1904WorkbookDatesInItsOwnSystem) {
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no folder " << folder;
   const ExcelTableData table =
       ExcelWorkbookReader::Read((folder / "sheetjs-1904.xlsx").string(), std::nullopt);
-  ASSERT_FALSE(table.rows.empty());
-  ExpectSameValue(table.rows[0][1], Date(1904, 1, 12));
+  ASSERT_FALSE(RowsOf(table).empty());
+  ExpectSameValue(RowsOf(table)[0][1], Date(1904, 1, 12));
+}
+
+}  // namespace
+}  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+// Workbooks whose cost once grew with the number of references to a text
+// rather than with the size of the file: every cell copied the shared
+// string it referred to, and repeated headers tried every counter from 2.
+// Each is read, or refused by the text budget, and the table holds each
+// distinct text once.
+class CostlyWorkbookTest : public ::testing::Test {
+ protected:
+  static std::string ColumnLetters(int index) {
+    std::string letters;
+    for (++index; index > 0; index = (index - 1) / 26)
+      letters.insert(letters.begin(), static_cast<char>('A' + (index - 1) % 26));
+    return letters;
+  }
+
+  // A header row of `count` cells that all hold the XML `cell_content`
+  // (attributes and children), then one data row.
+  static std::string WideHeaderRow(int count, const std::string& cell_content) {
+    std::string rows = "<row r=\"1\">";
+    for (int i = 0; i < count; ++i)
+      rows += "<c r=\"" + ColumnLetters(i) + "1\" " + cell_content + "</c>";
+    return rows + "</row><row r=\"2\"><c r=\"A2\"><v>1</v></c></row>";
+  }
+};
+
+TEST_F(CostlyWorkbookTest, KeepsOneLongSharedStringOnceForManyCells) {
+  const std::string page(1'000'000, 'w');
+  WorkbookSpec spec;
+  spec.shared_strings = "<si><t>" + page + "</t></si>";
+  spec.sheet_data =
+      "<row r=\"1\">" + InlineCell("A1", "Notes") + InlineCell("B1", "Status") + "</row>";
+  for (int row = 2; row <= 6001; ++row) {
+    const std::string r = std::to_string(row);
+    spec.sheet_data += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>0</v></c><c r=\"B" + r +
+                       "\" t=\"s\"><v>0</v></c></row>";
+  }
+  const ExcelTableData table =
+      ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
+  ASSERT_EQ(table.RowCount(), 6000u);
+  EXPECT_EQ(table.columns[0].texts()->TextBytes(), page.size());
+}
+
+TEST_F(CostlyWorkbookTest, RenamesAFullWidthRowOfOneHeader) {
+  const std::string name(100, 'h');
+  struct Case {
+    const char* what;
+    std::string cell;
+    std::optional<std::string> shared_strings;
+    std::string expected_name;
+  };
+  const Case cases[] = {
+      {"numbers", "><v>1</v>", std::nullopt, "1"},
+      {"one shared string", "t=\"s\"><v>0</v>", "<si><t>" + name + "</t></si>", name},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkbookSpec spec;
+    spec.sheet_data = WideHeaderRow(16384, c.cell);
+    spec.shared_strings = c.shared_strings;
+    const ExcelTableData table =
+        ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt);
+    ASSERT_EQ(table.headers.size(), 16384u);
+    EXPECT_EQ(table.headers[1], c.expected_name + "_2");
+    EXPECT_EQ(table.headers.back(), c.expected_name + "_16384");
+  }
+}
+
+TEST_F(CostlyWorkbookTest, RefusesHeadersThatWouldKeepTooMuchText) {
+  WorkbookSpec spec;
+  spec.shared_strings = "<si><t>" + std::string(1'000'000, 'h') + "</t></si>";
+  spec.sheet_data = WideHeaderRow(16384, "t=\"s\"><v>0</v>");
+  EXPECT_THAT([&] { ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt); },
+              ThrowsMessage<InvalidOperationError>(StrEq(
+                  "The workbook holds more than 128 MiB of text to keep, the limit for all text of "
+                  "a sample table.")));
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ class SharedStringTable {
   /// The number of `si` items.
   std::size_t size() const { return ends_.size(); }
 
+  /// The bytes of all items' text together.
+  std::size_t TextBytes() const { return text_.size(); }
+
   /// The text of item `index`. REQUIRES: index < size().
   std::string_view Get(std::size_t index) const;
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "table/number_text.h"
 #include "table/unicode_text.h"
@@ -202,6 +204,11 @@ std::string CreateDataCell(const TableCellValue& value, std::int32_t column_inde
 WorksheetRows::WorksheetRows(const std::vector<OutputColumn>& columns,
                              const std::vector<std::string>& column_names,
                              const std::vector<ColumnStyles>& styles) {
+  // The last position of each name, found in one pass: looking each header
+  // up among all names would cost headers times names.
+  std::unordered_map<std::string_view, std::size_t> position_of;
+  position_of.reserve(column_names.size());
+  for (std::size_t p = 0; p < column_names.size(); ++p) position_of[column_names[p]] = p;
   columns_.reserve(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
     Column column;
@@ -211,12 +218,8 @@ WorksheetRows::WorksheetRows(const std::vector<OutputColumn>& columns,
     AppendEscapedXmlText(column.escaped_header, header);
     column.format = columns[i].format;
     column.styles = styles.empty() ? FixedColumnStyles(column.format) : styles[i];
-    for (std::size_t p = column_names.size(); p-- > 0;) {
-      if (column_names[p] == columns[i].header) {
-        column.position = p;
-        break;
-      }
-    }
+    if (const auto found = position_of.find(columns[i].header); found != position_of.end())
+      column.position = found->second;
     columns_.push_back(std::move(column));
   }
 }

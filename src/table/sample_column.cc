@@ -1,0 +1,79 @@
+#include "table/sample_column.h"
+
+#include <string>
+#include <utility>
+
+namespace tabloom {
+
+SampleColumn::SampleColumn() : texts_(std::make_shared<const TextPool>()) {}
+
+SampleColumn::SampleColumn(std::shared_ptr<const TextPool> texts, std::vector<SampleCell> cells)
+    : texts_(std::move(texts)), cells_(std::move(cells)) {}
+
+SampleColumn SampleColumn::FromValues(std::span<const TableCellValue> values) {
+  auto texts = std::make_shared<TextPool>();
+  std::vector<SampleCell> cells;
+  cells.reserve(values.size());
+  for (const TableCellValue& value : values) {
+    if (const std::string* text = value.IfText()) {
+      cells.emplace_back(texts->Intern(*text));
+    } else if (const bool* boolean = value.IfBoolean()) {
+      cells.emplace_back(*boolean);
+    } else if (const DateTime* date = value.IfDate()) {
+      cells.emplace_back(*date);
+    } else if (const double* real = value.IfDouble()) {
+      cells.emplace_back(*real);
+    } else if (const std::int64_t* integer = value.IfInteger()) {
+      cells.emplace_back(*integer);
+    } else {
+      cells.emplace_back();
+    }
+  }
+  return SampleColumn(std::move(texts), std::move(cells));
+}
+
+TableCellKind SampleColumn::KindAt(std::size_t row) const {
+  struct KindOf {
+    TableCellKind operator()(std::monostate) const { return TableCellKind::Empty; }
+    TableCellKind operator()(TextId) const { return TableCellKind::Text; }
+    TableCellKind operator()(bool) const { return TableCellKind::Boolean; }
+    TableCellKind operator()(DateTime) const { return TableCellKind::Date; }
+    TableCellKind operator()(double) const { return TableCellKind::Number; }
+    TableCellKind operator()(std::int64_t) const { return TableCellKind::Number; }
+  };
+  return std::visit(KindOf{}, cells_[row]);
+}
+
+bool SampleColumn::IsBlankAt(std::size_t row) const {
+  const SampleCell& cell = cells_[row];
+  if (std::holds_alternative<std::monostate>(cell)) return true;
+  const TextId* id = std::get_if<TextId>(&cell);
+  return id != nullptr && texts_->IsBlank(*id);
+}
+
+TableCellValue SampleColumn::ValueAt(std::size_t row) const {
+  struct ValueOf {
+    const TextPool& texts;
+    TableCellValue operator()(std::monostate) const { return TableCellValue(); }
+    TableCellValue operator()(TextId id) const {
+      return TableCellValue::FromText(std::string(texts.Get(id)));
+    }
+    TableCellValue operator()(bool value) const { return TableCellValue::FromBoolean(value); }
+    TableCellValue operator()(DateTime value) const { return TableCellValue::FromDate(value); }
+    TableCellValue operator()(double value) const { return TableCellValue::FromDouble(value); }
+    TableCellValue operator()(std::int64_t value) const {
+      return TableCellValue::FromInteger(value);
+    }
+  };
+  return std::visit(ValueOf{*texts_}, cells_[row]);
+}
+
+SampleColumn SampleColumn::Present() const {
+  std::vector<SampleCell> present;
+  for (std::size_t row = 0; row < cells_.size(); ++row) {
+    if (!IsBlankAt(row)) present.push_back(cells_[row]);
+  }
+  return SampleColumn(texts_, std::move(present));
+}
+
+}  // namespace tabloom

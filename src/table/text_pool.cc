@@ -1,0 +1,74 @@
+#include "table/text_pool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "table/unicode_text.h"
+
+namespace tabloom {
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+std::uint64_t SlotOf(std::uint32_t id, std::size_t hash) {
+  return (static_cast<std::uint64_t>(hash) << 32) | (static_cast<std::uint64_t>(id) + 1U);
+}
+
+}  // namespace
+
+std::string_view TextPool::Store(std::string_view text) {
+  if (text.empty()) return {};
+  char* at = nullptr;
+  if (text.size() > kBlockBytes / 4) {
+    // A long text gets an allocation of its own, so that blocks waste little.
+    blocks_.push_back(std::make_unique<char[]>(text.size()));
+    at = blocks_.back().get();
+  } else {
+    if (text.size() > block_left_) {
+      blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+      block_ = blocks_.back().get();
+      block_left_ = kBlockBytes;
+    }
+    at = block_;
+    block_ += text.size();
+    block_left_ -= text.size();
+  }
+  std::memcpy(at, text.data(), text.size());
+  return std::string_view(at, text.size());
+}
+
+void TextPool::Grow() {
+  std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t id = 0; id < texts_.size(); ++id) {
+    const std::size_t hash = std::hash<std::string_view>{}(texts_[id]);
+    std::size_t at = hash & mask;
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = SlotOf(static_cast<std::uint32_t>(id), hash);
+  }
+  slots_ = std::move(slots);
+}
+
+TextId TextPool::Intern(std::string_view text) {
+  if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  const std::uint64_t tag = static_cast<std::uint64_t>(hash) << 32;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; slots_[at] != 0; at = (at + 1) & mask) {
+    const std::uint64_t slot = slots_[at];
+    if ((slot & 0xFFFFFFFF00000000ULL) != tag) continue;
+    const auto id = static_cast<TextId>((slot & 0xFFFFFFFFULL) - 1U);
+    if (Get(id) == text) return id;
+  }
+  const auto id = static_cast<std::uint32_t>(texts_.size());
+  const std::string_view stored = Store(text);
+  texts_.push_back(stored);
+  blank_.push_back(tabloom::IsBlank(stored));
+  text_bytes_ += stored.size();
+  slots_[at] = SlotOf(id, hash);
+  return static_cast<TextId>(id);
+}
+
+}  // namespace tabloom
