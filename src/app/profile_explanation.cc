@@ -64,13 +64,20 @@ std::string Samples(const std::vector<std::string_view>& samples) {
 std::string CategoryList(const ColumnProfile& profile) {
   const std::vector<std::string_view>& categories = profile.Categories();
   const std::vector<std::int32_t>& weights = profile.CategoryWeights();
-  if (categories.empty()) return "no categories; free text from " + Samples(profile.TextSamples());
+  if (categories.empty()) {
+    std::string text = "no categories; free text from ";
+    text += Samples(profile.TextSamples());
+    return text;
+  }
   std::string text;
   const std::size_t shown = std::min(categories.size(), kMaxCategoriesShown);
   for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) text += ", ";
     text += OneLine(categories[i]);
-    if (i < weights.size()) text += " " + std::to_string(weights[i]);
+    if (i < weights.size()) {
+      text += ' ';
+      text += std::to_string(weights[i]);
+    }
   }
   if (categories.size() > shown) {
     text += " and " + std::to_string(categories.size() - shown) + " more";

@@ -145,7 +145,14 @@ Json ColumnJson(const ColumnProfile& profile) {
   return column;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 // Reads one parsed file, naming the place of every fault.
 class Loader {
