@@ -21,12 +21,12 @@ struct ZipLimits {
   /// workbook, shared strings, styles) may inflate to.
   std::uint64_t max_entry_size = std::uint64_t{64} << 20;
   /// Most bytes an entry parsed as it inflates and then dropped (a
-  /// worksheet) may inflate to. This bounds the time a read takes (256 MiB
-  /// parse in about 5 s of one core, about as long as filling the table's
-  /// cell cap); what the sheet adds to memory has bounds of its own.
-  std::uint64_t max_streamed_entry_size = std::uint64_t{256} << 20;
+  /// worksheet) may inflate to. This bounds the time a read takes: 96 MiB
+  /// (a sheet of about 200,000 rows of ten columns) parse in about 2 s of one
+  /// core. What the sheet adds to memory has bounds of its own.
+  std::uint64_t max_streamed_entry_size = std::uint64_t{96} << 20;
   /// Most bytes all entries read from one archive may inflate to together.
-  std::uint64_t max_total_size = std::uint64_t{384} << 20;
+  std::uint64_t max_total_size = std::uint64_t{160} << 20;
   /// Most times its stored size an entry may inflate to once it is past
   /// `ratio_floor` bytes. Spreadsheet XML deflates about 10 to 20 times; only
   /// data made to be a bomb comes near the 1032 times deflate can reach.
