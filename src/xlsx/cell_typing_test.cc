@@ -16,18 +16,14 @@ namespace {
 using CellTyping::CellContext;
 using CellTyping::CellData;
 
-TableCellValue Int(std::int64_t value) { return TableCellValue::FromInteger(value); }
-TableCellValue Real(double value) { return TableCellValue::FromDouble(value); }
-TableCellValue Text(std::string value) { return TableCellValue::FromText(std::move(value)); }
-TableCellValue Bool(bool value) { return TableCellValue::FromBoolean(value); }
-TableCellValue Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return TableCellValue::FromDate(DateTime::FromParts(year, month, day, hour, minute, second));
-}
-TableCellValue LocalDate(int year, int month, int day) {
-  return TableCellValue::FromDate(
-      DateTime::FromParts(year, month, day, 0, 0, 0, 0, DateTimeKind::Local));
-}
-const TableCellValue kEmpty;
+using testing::Bool;
+using testing::Date;
+using testing::ExpectSameValue;
+using testing::Int;
+using testing::kEmpty;
+using testing::LocalDate;
+using testing::Real;
+using testing::Text;
 
 // A cell as the worksheet stream gives it: its type and style attributes,
 // the text of its `v` child and all its leaf text.
@@ -63,15 +59,6 @@ class Parts {
   CellFormatTable cell_formats_;
   CellContext context_;
 };
-
-// Equality of cell values ignores a date's zone marker; this checks it too.
-void ExpectSameValue(const TableCellValue& actual, const TableCellValue& expected) {
-  EXPECT_EQ(actual, expected);
-  if (actual.IfDate() != nullptr && expected.IfDate() != nullptr) {
-    EXPECT_EQ(actual.IfDate()->Kind(), expected.IfDate()->Kind())
-        << "zone marker of " << actual.AsString().value();
-  }
-}
 
 TEST(CellTypingTest, TypesCellsByTypeTextAndContext) {
   const std::string shared_strings =

@@ -81,4 +81,26 @@ std::string ReaderFixture(const std::string& name) {
   return std::string(TABLOOM_TESTDATA_DIR) + "/reader/" + name;
 }
 
+TableCellValue Int(std::int64_t value) { return TableCellValue::FromInteger(value); }
+TableCellValue Real(double value) { return TableCellValue::FromDouble(value); }
+TableCellValue Text(std::string value) { return TableCellValue::FromText(std::move(value)); }
+TableCellValue Bool(bool value) { return TableCellValue::FromBoolean(value); }
+
+TableCellValue Date(int year, int month, int day, int hour, int minute, int second) {
+  return TableCellValue::FromDate(DateTime::FromParts(year, month, day, hour, minute, second));
+}
+
+TableCellValue LocalDate(int year, int month, int day) {
+  return TableCellValue::FromDate(
+      DateTime::FromParts(year, month, day, 0, 0, 0, 0, DateTimeKind::Local));
+}
+
+void ExpectSameValue(const TableCellValue& actual, const TableCellValue& expected) {
+  EXPECT_EQ(actual, expected);
+  if (actual.IfDate() != nullptr && expected.IfDate() != nullptr) {
+    EXPECT_EQ(actual.IfDate()->Kind(), expected.IfDate()->Kind())
+        << "zone marker of " << actual.AsString().value();
+  }
+}
+
 }  // namespace tabloom::testing

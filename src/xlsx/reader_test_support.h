@@ -3,10 +3,13 @@
 #ifndef TABLOOM_XLSX_READER_TEST_SUPPORT_H_
 #define TABLOOM_XLSX_READER_TEST_SUPPORT_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "table/table_cell_value.h"
 
 namespace tabloom::testing {
 
@@ -39,6 +42,21 @@ std::string BuildWorkbook(const WorkbookSpec& spec);
 
 /// The path of a file in testdata/reader.
 std::string ReaderFixture(const std::string& name);
+
+/// Short constructors of expected cell values.
+TableCellValue Int(std::int64_t value);
+TableCellValue Real(double value);
+TableCellValue Text(std::string value);
+TableCellValue Bool(bool value);
+/// A date of unspecified zone, as serial numbers give.
+TableCellValue Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+/// A local date, as date texts give.
+TableCellValue LocalDate(int year, int month, int day);
+inline const TableCellValue kEmpty;
+
+/// Expects `actual` to equal `expected`, zone marker of a date included
+/// (equality of cell values ignores it).
+void ExpectSameValue(const TableCellValue& actual, const TableCellValue& expected);
 
 }  // namespace tabloom::testing
 
