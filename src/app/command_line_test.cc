@@ -34,6 +34,13 @@ class CommandLineTest : public ::testing::Test {
 
   static CommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
 
+  // Parses `options` after the input path "sample.xlsx".
+  static CommandLine ParseOptions(const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"sample.xlsx"};
+    args.insert(args.end(), options.begin(), options.end());
+    return ParseCommandLine(args);
+  }
+
   fs::path previous_;
   fs::path directory_;
 };
@@ -108,9 +115,7 @@ TEST_F(CommandLineTest, ThreadCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    std::vector<std::string> args = {"sample.xlsx"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const CommandLine result = Parse(args);
+    const CommandLine result = ParseOptions(c.args);
     ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
     EXPECT_EQ(result.settings.threads, c.threads);
     EXPECT_EQ(result.settings.row_count, c.rows);
@@ -178,9 +183,7 @@ TEST_F(CommandLineTest, OptionWalk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    std::vector<std::string> args = {"sample.xlsx"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const CommandLine result = Parse(args);
+    const CommandLine result = ParseOptions(c.args);
     ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
     EXPECT_EQ(result.settings.row_count, c.rows);
     EXPECT_EQ(result.settings.seed, c.seed);
@@ -222,9 +225,7 @@ TEST_F(CommandLineTest, WarnsOnceForEachIgnoredArgumentOrValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
-    std::vector<std::string> args = {"sample.xlsx"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const CommandLine result = Parse(args);
+    const CommandLine result = ParseOptions(c.options);
     EXPECT_EQ(result.action, CommandLineAction::Run) << result.error;
     EXPECT_EQ(result.warnings, c.warnings);
   }
@@ -291,9 +292,7 @@ TEST_F(CommandLineTest, KeepFormatsIsAFlagThatTakesNoValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    std::vector<std::string> args = {"sample.xlsx"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const CommandLine result = Parse(args);
+    const CommandLine result = ParseOptions(c.args);
     ASSERT_EQ(result.action, CommandLineAction::Run) << result.error;
     EXPECT_EQ(result.settings.keep_formats, c.keep_formats);
     EXPECT_EQ(result.settings.row_count, c.rows);
@@ -318,9 +317,7 @@ TEST_F(CommandLineTest, OutputPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
-    std::vector<std::string> args = {"sample.xlsx"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    EXPECT_EQ(Parse(args).settings.output_path, c.expected);
+    EXPECT_EQ(ParseOptions(c.options).settings.output_path, c.expected);
   }
   // The default lies beside the input, made absolute.
   fs::create_directory("in");
