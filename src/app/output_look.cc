@@ -17,6 +17,12 @@ bool HoldsNumbers(ColumnDataKind kind) {
          kind == ColumnDataKind::Decimal || kind == ColumnDataKind::Currency;
 }
 
+// Times of day and durations are read as numbers of days, so a column of them
+// is a number column that shows best in its sample's time format.
+bool HoldsDays(ColumnDataKind kind) {
+  return kind == ColumnDataKind::Integer || kind == ColumnDataKind::Decimal;
+}
+
 }  // namespace
 
 std::vector<ExcelWorkbookWriter::OutputColumn> Build(
@@ -48,8 +54,9 @@ std::vector<ExcelWorkbookWriter::OutputColumn> Build(
         if (sample.width) column.width = *sample.width;
         const NumberFormatCode& kept = sample.number_format;
         const NumberFormatKind kind = KindOf(kept);
-        if (!kept.IsGeneral() && HoldsNumbers(profile.Kind()) &&
-            kind == NumberFormatKind::kNumber) {
+        if (!kept.IsGeneral() &&
+            ((HoldsNumbers(profile.Kind()) && kind == NumberFormatKind::kNumber) ||
+             (HoldsDays(profile.Kind()) && kind == NumberFormatKind::kTime))) {
           number = kept;
         }
         if (!kept.IsGeneral() && profile.Kind() == ColumnDataKind::DateTime &&
