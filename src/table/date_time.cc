@@ -102,8 +102,8 @@ bool DateTime::TryFromSerial(double serial, DateTime& out) {
 }
 
 double DateTime::ToSerial() const {
-  if (ticks_ == 0) return 0.0;
-  std::int64_t ticks = ticks_;
+  if (Ticks() == 0) return 0.0;
+  std::int64_t ticks = Ticks();
   if (ticks < kTicksPerDay) ticks += kSerialEpochTicks;
   if (ticks < kDaysTo0100 * kTicksPerDay) {
     throw ArgumentOutOfRangeError("Not a legal OleAut date.");
@@ -121,9 +121,9 @@ double DateTime::ToSerial() const {
   return static_cast<double>(millis) / static_cast<double>(kMillisPerDay);
 }
 
-int DateTime::Year() const { return CivilFromDays(ticks_ / kTicksPerDay).year; }
-int DateTime::Month() const { return CivilFromDays(ticks_ / kTicksPerDay).month; }
-int DateTime::Day() const { return CivilFromDays(ticks_ / kTicksPerDay).day; }
+int DateTime::Year() const { return CivilFromDays(Ticks() / kTicksPerDay).year; }
+int DateTime::Month() const { return CivilFromDays(Ticks() / kTicksPerDay).month; }
+int DateTime::Day() const { return CivilFromDays(Ticks() / kTicksPerDay).day; }
 int DateTime::Hour() const { return static_cast<int>(TicksOfDay() / (3600 * kTicksPerSecond)); }
 int DateTime::Minute() const {
   return static_cast<int>(TicksOfDay() / (60 * kTicksPerSecond) % 60);
@@ -131,10 +131,10 @@ int DateTime::Minute() const {
 int DateTime::Second() const { return static_cast<int>(TicksOfDay() / kTicksPerSecond % 60); }
 
 DateTime DateTime::AddTicks(std::int64_t ticks) const {
-  if ((ticks > 0 && ticks > kMaxTicks - ticks_) || (ticks < 0 && ticks < -ticks_)) {
+  if ((ticks > 0 && ticks > kMaxTicks - Ticks()) || (ticks < 0 && ticks < -Ticks())) {
     throw ArgumentOutOfRangeError(kUnrepresentable);
   }
-  return DateTime(ticks_ + ticks, kind_);
+  return DateTime(Ticks() + ticks, Kind());
 }
 
 DateTime DateTime::AddDays(std::int64_t days) const {
@@ -143,24 +143,24 @@ DateTime DateTime::AddDays(std::int64_t days) const {
 }
 
 DateTime DateTime::AddYears(int years) const {
-  const CivilDate date = CivilFromDays(ticks_ / kTicksPerDay);
+  const CivilDate date = CivilFromDays(Ticks() / kTicksPerDay);
   // Checked before adding: `date.year + years` overflows int for huge `years`.
   if (years < 1 - date.year || years > 9999 - date.year) {
     throw ArgumentOutOfRangeError(kUnrepresentable);
   }
   const int year = date.year + years;
   const int day = std::min(date.day, DaysInMonth(year, date.month));
-  return DateTime(DaysFromCivil(year, date.month, day) * kTicksPerDay + TicksOfDay(), kind_);
+  return DateTime(DaysFromCivil(year, date.month, day) * kTicksPerDay + TicksOfDay(), Kind());
 }
 
 std::string DateTime::ToRoundTripString() const {
-  const CivilDate date = CivilFromDays(ticks_ / kTicksPerDay);
+  const CivilDate date = CivilFromDays(Ticks() / kTicksPerDay);
   const std::int64_t fraction = TicksOfDay() % kTicksPerSecond;
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld", date.year,
                 date.month, date.day, Hour(), Minute(), Second(), static_cast<long long>(fraction));
   std::string text = buffer;
-  if (kind_ == DateTimeKind::Local) {
+  if (Kind() == DateTimeKind::Local) {
     const std::int64_t offset = Clock::LocalUtcOffsetMinutes(*this);
     const std::int64_t magnitude = std::llabs(offset);
     std::snprintf(buffer, sizeof buffer, "%c%02lld:%02lld", offset < 0 ? '-' : '+',

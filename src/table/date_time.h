@@ -28,7 +28,7 @@ class DateTime {
   constexpr DateTime() = default;
   /// REQUIRES: 0 <= ticks <= kMaxTicks.
   constexpr explicit DateTime(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
-      : ticks_(ticks), kind_(kind) {}
+      : value_(ticks * 2 + (kind == DateTimeKind::Local ? 1 : 0)) {}
 
   /// True when year/month/day names a day of the calendar (years 1 to 9999).
   static bool IsValidDate(int year, int month, int day);
@@ -54,9 +54,11 @@ class DateTime {
   /// other value before 0100-01-01.
   double ToSerial() const;
 
-  std::int64_t Ticks() const { return ticks_; }
-  DateTimeKind Kind() const { return kind_; }
-  bool IsUnset() const { return ticks_ == 0; }
+  std::int64_t Ticks() const { return value_ >> 1; }
+  DateTimeKind Kind() const {
+    return (value_ & 1) != 0 ? DateTimeKind::Local : DateTimeKind::Unspecified;
+  }
+  bool IsUnset() const { return Ticks() == 0; }
 
   int Year() const;
   int Month() const;
@@ -64,10 +66,10 @@ class DateTime {
   int Hour() const;
   int Minute() const;
   int Second() const;
-  std::int64_t TicksOfDay() const { return ticks_ % kTicksPerDay; }
+  std::int64_t TicksOfDay() const { return Ticks() % kTicksPerDay; }
 
   /// Midnight of the same day; the zone marker is kept.
-  DateTime Date() const { return DateTime(ticks_ - TicksOfDay(), kind_); }
+  DateTime Date() const { return DateTime(Ticks() - TicksOfDay(), Kind()); }
   /// Throws `ArgumentOutOfRangeError` with "The added or subtracted value
   /// results in an un-representable DateTime. (Parameter 'value')" when the
   /// result leaves 0001-01-01 to 9999-12-31.
@@ -90,12 +92,15 @@ class DateTime {
   [[nodiscard]] static bool TryParseIsoDate(std::string_view text, DateTime& out);
 
   /// Comparisons look at the tick count only, never at the zone marker.
-  friend bool operator==(DateTime a, DateTime b) { return a.ticks_ == b.ticks_; }
-  friend std::strong_ordering operator<=>(DateTime a, DateTime b) { return a.ticks_ <=> b.ticks_; }
+  friend bool operator==(DateTime a, DateTime b) { return a.Ticks() == b.Ticks(); }
+  friend std::strong_ordering operator<=>(DateTime a, DateTime b) {
+    return a.Ticks() <=> b.Ticks();
+  }
 
  private:
-  std::int64_t ticks_ = 0;
-  DateTimeKind kind_ = DateTimeKind::Unspecified;
+  // The tick count times two, plus one for a local value: one word, so that
+  // a table cell holding a date is no larger than one holding a number.
+  std::int64_t value_ = 0;
 };
 
 }  // namespace tabloom
