@@ -90,7 +90,10 @@ Learned LoadProfile(const std::string& path, Console& console) {
 Learned LearnFromSamples(const RunSettings& settings, Console& console) {
   console.WriteLine("Reading sample data from '" + std::string(FileNameOf(settings.input_path)) +
                     "'...");
-  ExcelTableData table = ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name);
+  WorksheetReader::ReadSettings read_settings;
+  read_settings.threads = settings.threads.value_or(AvailableCores());
+  ExcelTableData table =
+      ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name, read_settings);
   console.WriteLine("  Sheet: " + table.sheet_name +
                     ", columns: " + std::to_string(table.headers.size()) +
                     ", sample rows: " + std::to_string(table.RowCount()));
@@ -189,7 +192,7 @@ void PrintUsage(Console& console) {
       "  --today <yyyy-mm-dd>   Date to use as today for date ranges\n"
       "  --name-style <mode>    Name generation: mock (default) or realistic\n"
       "  --realistic-names      Shortcut for --name-style realistic\n"
-      "  --threads <n>          Threads that make and write rows (default: available cores)\n"
+      "  --threads <n>          Threads that read and write rows (default: available cores)\n"
       "  --explain              Show what each column learned and why; write no workbook\n"
       "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
       "  --profile <file>       Generate from saved profiles instead of a workbook\n"

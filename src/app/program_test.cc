@@ -92,7 +92,7 @@ const char kUsage[] =
     "  --today <yyyy-mm-dd>   Date to use as today for date ranges\n"
     "  --name-style <mode>    Name generation: mock (default) or realistic\n"
     "  --realistic-names      Shortcut for --name-style realistic\n"
-    "  --threads <n>          Threads that make and write rows (default: available cores)\n"
+    "  --threads <n>          Threads that read and write rows (default: available cores)\n"
     "  --explain              Show what each column learned and why; write no workbook\n"
     "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
     "  --profile <file>       Generate from saved profiles instead of a workbook\n"

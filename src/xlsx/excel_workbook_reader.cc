@@ -144,7 +144,8 @@ const Relationship* FindByType(const std::vector<Relationship>& relationships,
   return nullptr;
 }
 
-ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>& sheet_name) {
+ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>& sheet_name,
+                           const WorksheetReader::ReadSettings& settings) {
   // The workbook part is the package's officeDocument relationship target.
   const std::vector<Relationship> package_relationships = PackageRelationships::Read(archive, "");
   const Relationship* office_document = FindByType(package_relationships, "officeDocument");
@@ -205,20 +206,21 @@ ExcelTableData ReadPackage(ZipArchive& archive, const std::optional<std::string>
   // A blank requested name still names the table of a sheet without a name.
   std::string table_name = sheet.name ? *sheet.name : sheet_name.value_or("Sheet1");
   return WorksheetReader::Read(archive, worksheet_entry, context, budget, load_cell_parts,
-                               std::move(table_name));
+                               std::move(table_name), settings);
 }
 
 }  // namespace
 
-ExcelTableData Read(const std::string& path, const std::optional<std::string>& sheet_name) {
+ExcelTableData Read(const std::string& path, const std::optional<std::string>& sheet_name,
+                    const WorksheetReader::ReadSettings& settings) {
   ZipArchive archive = ZipArchive::OpenFile(path);
-  return ReadPackage(archive, sheet_name);
+  return ReadPackage(archive, sheet_name, settings);
 }
 
-ExcelTableData ReadFromBuffer(std::string_view bytes,
-                              const std::optional<std::string>& sheet_name) {
+ExcelTableData ReadFromBuffer(std::string_view bytes, const std::optional<std::string>& sheet_name,
+                              const WorksheetReader::ReadSettings& settings) {
   ZipArchive archive = ZipArchive::OpenBuffer(bytes);
-  return ReadPackage(archive, sheet_name);
+  return ReadPackage(archive, sheet_name, settings);
 }
 
 }  // namespace tabloom::ExcelWorkbookReader

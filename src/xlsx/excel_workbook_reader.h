@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "table/excel_table_data.h"
+#include "xlsx/worksheet_reader.h"
 
 namespace tabloom::ExcelWorkbookReader {
 
@@ -44,10 +45,14 @@ namespace tabloom::ExcelWorkbookReader {
 /// read.", "The worksheet has no row data.", "The worksheet is empty.", "The
 /// first row must contain column headers." and "No data rows were found
 /// below the header row. Add at least one sample row."
-ExcelTableData Read(const std::string& path, const std::optional<std::string>& sheet_name);
+/// `settings` says how many threads parse the worksheet's rows; the result
+/// is the same with any number.
+ExcelTableData Read(const std::string& path, const std::optional<std::string>& sheet_name,
+                    const WorksheetReader::ReadSettings& settings = {});
 
 /// As `Read`, over the bytes of a package held in memory.
-ExcelTableData ReadFromBuffer(std::string_view bytes, const std::optional<std::string>& sheet_name);
+ExcelTableData ReadFromBuffer(std::string_view bytes, const std::optional<std::string>& sheet_name,
+                              const WorksheetReader::ReadSettings& settings = {});
 
 }  // namespace tabloom::ExcelWorkbookReader
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "table/text_pool.h"
 #include "table/unicode_text.h"
 #include "xlsx/header_names.h"
+#include "xlsx/sheet_data_splitter.h"
 #include "xlsx/spreadsheet_ml.h"
 #include "xlsx/xml_stream_parser.h"
 
@@ -29,6 +32,9 @@ constexpr std::size_t kMaxColumns = 16384;
 // workbook is small; this keeps a hostile sheet (a wide header row over many
 // tiny rows) from growing the table far beyond the size of its XML.
 constexpr std::size_t kMaxTableCells = 5'000'000;
+// A blank cell. Kept in static storage, which starts zeroed, so that copies
+// of it copy defined bytes.
+constexpr SampleCell kEmptyCell{};
 
 // Streams the `worksheet` element: the first `row` of its first `sheetData`
 // gives the headers, every later `row` a data row. Only the kept rows are
@@ -45,11 +51,72 @@ class WorksheetHandler : public XmlHandler {
         budget_(budget),
         load_cell_parts_(std::move(load_cell_parts)) {}
 
+  // A handler for a piece of the data rows, parsed under two wrapping
+  // elements that stand for the worksheet and its `sheetData`, with the
+  // headers already known. Its texts go to a pool of its own.
+  WorksheetHandler(const std::string& entry, const CellTyping::CellContext& context,
+                   TextBudget& budget, const std::vector<std::int64_t>& header_positions)
+      : entry_(entry),
+        context_(context),
+        budget_(budget),
+        is_piece_(true),
+        is_worksheet_(true),
+        has_sheet_data_(true),
+        seen_row_(true),
+        headers_(header_positions.size()),
+        header_positions_(header_positions),
+        columns_(header_positions.size()) {}
+
+  // Whether the rows that follow may be read in pieces: the parse stands
+  // directly inside the first `sheetData`, below the header row.
+  bool ReadyForPieces() const { return in_sheet_data_ && depth_ == 2 && !headers_.empty(); }
+
+  const std::vector<std::int64_t>& header_positions() const { return header_positions_; }
+  std::size_t row_count() const { return row_count_; }
+
+  // Makes room for `rows` data rows in all, within the table's limit, so
+  // that the columns need not grow by doubling.
+  void ReserveRows(std::size_t rows) {
+    if (headers_.empty()) return;
+    rows = std::min(rows, kMaxTableCells / headers_.size());
+    for (std::vector<SampleCell>& column : columns_) column.reserve(rows);
+  }
+
+  // Appends the rows a piece handler read, as if this handler had read them:
+  // its texts are interned here in the order they first appear.
+  void Absorb(WorksheetHandler& piece) {
+    if (piece.row_count_ == 0) return;
+    if ((row_count_ + piece.row_count_) * headers_.size() > kMaxTableCells) ThrowTooManyCells();
+    std::vector<TextId> ids(piece.texts_->size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      ids[i] = Intern(piece.texts_->Get(static_cast<TextId>(i)));
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      std::vector<SampleCell>& column = columns_[i];
+      for (const SampleCell& cell : piece.columns_[i]) {
+        if (const TextId* id = std::get_if<TextId>(&cell)) {
+          column.emplace_back(ids[static_cast<std::size_t>(*id)]);
+        } else {
+          column.push_back(cell);
+        }
+      }
+    }
+    row_count_ += piece.row_count_;
+    if (!piece.format_counts_.empty()) {
+      format_counts_.resize(headers_.size());
+      for (std::size_t i = 0; i < piece.format_counts_.size(); ++i) {
+        for (const auto& [style, count] : piece.format_counts_[i])
+          format_counts_[i][style] += count;
+      }
+    }
+  }
+
   void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
     ++depth_;
     const bool main = SpreadsheetMl::IsMainNamespace(name.uri);
     if (depth_ == 1) {
-      is_worksheet_ = main && name.local == "worksheet";
+      is_worksheet_ = is_piece_ || (main && name.local == "worksheet");
+    } else if (depth_ == 2 && is_piece_) {
+      in_sheet_data_ = true;
     } else if (depth_ == 2) {
       in_cols_ = is_worksheet_ && main && name.local == "cols";
       in_sheet_data_ = is_worksheet_ && !has_sheet_data_ && main && name.local == "sheetData";
@@ -193,6 +260,11 @@ class WorksheetHandler : public XmlHandler {
     return looks;
   }
 
+  [[noreturn]] static void ThrowTooManyCells() {
+    throw InvalidOperationError("The worksheet holds more than " + std::to_string(kMaxTableCells) +
+                                " cells under its headers, more than a sample table may have.");
+  }
+
   void CheckLength(std::size_t length) const {
     if (length > SpreadsheetMl::kMaxCellTextBytes) {
       throw InvalidOperationError("A cell in '" + entry_ + "' holds more than " +
@@ -280,11 +352,7 @@ class WorksheetHandler : public XmlHandler {
     if (std::any_of(row_.begin(), row_.end(), [](const SampleCell& value) {
           return !std::holds_alternative<std::monostate>(value);
         })) {
-      if ((row_count_ + 1) * headers_.size() > kMaxTableCells) {
-        throw InvalidOperationError("The worksheet holds more than " +
-                                    std::to_string(kMaxTableCells) +
-                                    " cells under its headers, more than a sample table may have.");
-      }
+      if ((row_count_ + 1) * headers_.size() > kMaxTableCells) ThrowTooManyCells();
       for (std::size_t i = 0; i < row_.size(); ++i) columns_[i].push_back(row_[i]);
       ++row_count_;
     }
@@ -304,7 +372,7 @@ class WorksheetHandler : public XmlHandler {
         return found->second;
     }
     std::string text = CellTyping::GetCellText(cell_, context_);
-    if (IsBlank(text)) return SampleCell();
+    if (IsBlank(text)) return kEmptyCell;
     const TextId id = Intern(text);
     const auto slot = static_cast<std::size_t>(id);
     if (slot >= typed_texts_.size()) typed_texts_.resize(slot + 1);
@@ -330,13 +398,15 @@ class WorksheetHandler : public XmlHandler {
     if (const DateTime* date = value.IfDate()) return *date;
     if (const double* real = value.IfDouble()) return *real;
     if (const std::int64_t* integer = value.IfInteger()) return *integer;
-    return SampleCell();
+    return kEmptyCell;
   }
 
   const std::string& entry_;
   const CellTyping::CellContext& context_;
   TextBudget& budget_;
   std::function<void()> load_cell_parts_;
+  // Reads a piece of the data rows (see the second constructor).
+  bool is_piece_ = false;
   int depth_ = 0;
   bool is_worksheet_ = false;
   bool has_sheet_data_ = false;
@@ -375,17 +445,19 @@ class WorksheetHandler : public XmlHandler {
 
 void TextBudget::Add(std::size_t bytes) {
   used_ += bytes;
-  if (used_ > kMaxKeptTextBytes) {
+  if (used_ > limit_) {
     throw InvalidOperationError("The workbook holds more than " +
                                 std::to_string(kMaxKeptTextBytes / (1024 * 1024)) +
                                 " MiB of text to keep, the limit for all text of a sample table.");
   }
 }
 
-ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& entry,
-                                     const CellTyping::CellContext& context, TextBudget& budget,
-                                     const std::function<void()>& load_cell_parts,
-                                     std::string sheet_name) {
+namespace {
+
+// Reads a worksheet in one parse on the calling thread.
+ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
+                         const CellTyping::CellContext& context, TextBudget& budget,
+                         const std::function<void()>& load_cell_parts, std::string sheet_name) {
   WorksheetHandler handler(entry, context, budget, load_cell_parts);
   XmlStreamParser parser(entry, handler);
   // Only what the sheet holds under its headers is kept, with limits of its
@@ -394,6 +466,149 @@ ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& ent
       entry, [&parser](std::string_view chunk) { parser.Feed(chunk); }, EntryUse::Streamed);
   parser.Finish();
   return handler.Finish(std::move(sheet_name));
+}
+
+// Takes what the splitter cuts from a worksheet: the bytes around the rows,
+// and the rows up to the header row, go to the one parse of the document;
+// once the headers are known, each later piece of rows is parsed on a worker
+// thread of its own, at most `threads` at a time, and its rows are taken
+// over in order. Throws when any parse fails.
+class PieceReader : public SheetDataSplitter::Sink {
+ public:
+  PieceReader(const std::string& entry, const CellTyping::CellContext& context,
+              WorksheetHandler& handler, XmlStreamParser& parser, const TextBudget& budget,
+              int threads, std::optional<std::uint64_t> entry_size)
+      : entry_(entry),
+        context_(context),
+        handler_(handler),
+        parser_(parser),
+        threads_(static_cast<std::size_t>(threads)),
+        // Each piece may keep its share of the text the run may still keep.
+        piece_text_limit_((TextBudget::kMaxKeptTextBytes - budget.used()) /
+                          static_cast<std::size_t>(threads)),
+        entry_size_(entry_size) {}
+
+  void Outside(std::string_view bytes) override {
+    TakeAll();
+    taken_bytes_ += bytes.size();
+    parser_.Feed(bytes);
+  }
+
+  void Rows(std::string piece) override {
+    if (!in_pieces_) {
+      if (!handler_.ReadyForPieces()) {
+        taken_bytes_ += piece.size();
+        parser_.Feed(piece);
+        return;
+      }
+      in_pieces_ = true;
+      header_positions_ = handler_.header_positions();
+      open_ = "<w" + parser_.NamespaceDeclarations() + "><d>";
+    }
+    if (pending_.size() >= 2 * threads_) TakeOldest();
+    const std::size_t size = piece.size();
+    pending_.push_back(std::async(std::launch::async,
+                                  [this, piece = std::move(piece)] { return ParsePiece(piece); }));
+    pending_sizes_.push_back(size);
+  }
+
+  // Takes over the rows of every piece still being read.
+  void TakeAll() {
+    while (!pending_.empty()) TakeOldest();
+  }
+
+ private:
+  // The rows of one piece, with the budget their handler counts against.
+  struct PieceRows {
+    std::unique_ptr<TextBudget> budget;
+    std::unique_ptr<WorksheetHandler> rows;
+  };
+
+  PieceRows ParsePiece(const std::string& piece) const {
+    PieceRows result;
+    result.budget = std::make_unique<TextBudget>(piece_text_limit_);
+    result.rows =
+        std::make_unique<WorksheetHandler>(entry_, context_, *result.budget, header_positions_);
+    XmlStreamParser parser(entry_, *result.rows);
+    parser.Feed(open_);
+    parser.Feed(piece);
+    parser.Feed("</d></w>");
+    parser.Finish();
+    return result;
+  }
+
+  void TakeOldest() {
+    std::future<PieceRows> oldest = std::move(pending_.front());
+    pending_.pop_front();
+    taken_bytes_ += pending_sizes_.front();
+    pending_sizes_.pop_front();
+    const PieceRows piece = oldest.get();
+    handler_.Absorb(*piece.rows);
+    if (!reserved_ && entry_size_ && taken_bytes_ > 0) {
+      // The rows so far, scaled to the whole part, and a little more.
+      reserved_ = true;
+      const double scale = static_cast<double>(*entry_size_) / static_cast<double>(taken_bytes_);
+      handler_.ReserveRows(
+          static_cast<std::size_t>(static_cast<double>(handler_.row_count()) * scale * 1.02) + 64);
+    }
+  }
+
+  const std::string& entry_;
+  const CellTyping::CellContext& context_;
+  WorksheetHandler& handler_;
+  XmlStreamParser& parser_;
+  std::size_t threads_;
+  std::size_t piece_text_limit_;
+  std::optional<std::uint64_t> entry_size_;
+  // Bytes of the part whose rows the handler holds; the rows are reserved
+  // once, from the first piece taken.
+  std::uint64_t taken_bytes_ = 0;
+  bool reserved_ = false;
+  bool in_pieces_ = false;
+  // Fixed once pieces start, read by every worker.
+  std::vector<std::int64_t> header_positions_;
+  std::string open_;
+  // Declared last: destroying it waits for the workers that use the above.
+  std::deque<std::future<PieceRows>> pending_;
+  std::deque<std::size_t> pending_sizes_;
+};
+
+ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
+                            const CellTyping::CellContext& context, TextBudget& budget,
+                            const std::function<void()>& load_cell_parts, std::string sheet_name,
+                            int threads, std::size_t piece_bytes) {
+  WorksheetHandler handler(entry, context, budget, load_cell_parts);
+  XmlStreamParser parser(entry, handler);
+  PieceReader pieces(entry, context, handler, parser, budget, threads, archive.InflatedSize(entry));
+  SheetDataSplitter splitter(piece_bytes, pieces);
+  archive.StreamEntry(
+      entry, [&splitter](std::string_view chunk) { splitter.Feed(chunk); }, EntryUse::Streamed);
+  splitter.Finish();
+  pieces.TakeAll();
+  parser.Finish();
+  return handler.Finish(std::move(sheet_name));
+}
+
+}  // namespace
+
+ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& entry,
+                                     const CellTyping::CellContext& context, TextBudget& budget,
+                                     const std::function<void()>& load_cell_parts,
+                                     std::string sheet_name, const ReadSettings& settings) {
+  if (settings.threads > 1) {
+    const TextBudget budget_before = budget;
+    const std::uint64_t inflated_before = archive.InflatedTotal();
+    try {
+      return ReadInPieces(archive, entry, context, budget, load_cell_parts, sheet_name,
+                          settings.threads, settings.piece_bytes);
+    } catch (const std::exception&) {
+      if (!settings.read_whole_on_failure) throw;
+      // Read in one parse instead: what it gives, table or error, stands.
+      budget = budget_before;
+      archive.RestoreInflatedTotal(inflated_before);
+    }
+  }
+  return ReadWhole(archive, entry, context, budget, load_cell_parts, std::move(sheet_name));
 }
 
 }  // namespace tabloom

@@ -26,6 +26,9 @@ class TextBudget {
  public:
   static constexpr std::size_t kMaxKeptTextBytes = std::size_t{128} * 1024 * 1024;
 
+  /// A budget of `limit` bytes; the message always names the run's limit.
+  explicit TextBudget(std::size_t limit = kMaxKeptTextBytes) : limit_(limit) {}
+
   /// Counts `bytes` more. Throws `InvalidOperationError` ("The workbook
   /// holds more than 128 MiB of text to keep, the limit for all text of a
   /// sample table.") when the total passes the limit.
@@ -35,10 +38,24 @@ class TextBudget {
   std::size_t used() const { return used_; }
 
  private:
+  std::size_t limit_;
   std::size_t used_ = 0;
 };
 
 namespace WorksheetReader {
+
+/// How a worksheet is read.
+struct ReadSettings {
+  /// Threads that parse the data rows. With more than one, the rows below
+  /// the header row are cut into pieces of about `piece_bytes` of XML that
+  /// are parsed at the same time; the table, or the error, is the same as
+  /// with one thread.
+  int threads = 1;
+  std::size_t piece_bytes = std::size_t{256} * 1024;
+  /// When a read in pieces fails, read again in one parse, whose table or
+  /// error stands. Turned off only to see what the pieces gave.
+  bool read_whole_on_failure = true;
+};
 
 /// Streams the worksheet stored as `entry` into a table named `sheet_name`.
 /// `load_cell_parts` runs when the first `sheetData` starts, before any
@@ -47,10 +64,12 @@ namespace WorksheetReader {
 /// `InvalidOperationError` with the reader's messages: no row data, an
 /// empty worksheet, no headers, no data rows, a cell over 1 MiB of text,
 /// more than 16384 header columns or 5,000,000 table cells, and the text
-/// budget.
+/// budget. When a read in pieces fails, the worksheet is read again in one
+/// parse (running `load_cell_parts` again) and that reading's error stands.
 ExcelTableData Read(ZipArchive& archive, const std::string& entry,
                     const CellTyping::CellContext& context, TextBudget& budget,
-                    const std::function<void()>& load_cell_parts, std::string sheet_name);
+                    const std::function<void()>& load_cell_parts, std::string sheet_name,
+                    const ReadSettings& settings = {});
 
 }  // namespace WorksheetReader
 }  // namespace tabloom

@@ -2,9 +2,12 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "table/errors.h"
+#include "xlsx/xml_text_escaping.h"
 
 namespace tabloom {
 namespace {
@@ -36,6 +39,7 @@ XmlStreamParser::XmlStreamParser(std::string part_name, XmlHandler& handler)
   XML_SetUserData(parser_, this);
   XML_SetElementHandler(parser_, &OnStart, &OnEnd);
   XML_SetCharacterDataHandler(parser_, &OnText);
+  XML_SetNamespaceDeclHandler(parser_, &OnNamespaceStart, &OnNamespaceEnd);
   XML_SetStartDoctypeDeclHandler(parser_, &OnDoctype);
   XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
 }
@@ -110,6 +114,42 @@ void XmlStreamParser::OnText(void* self, const char* text, int length) {
   } catch (...) {
     parser.Stop(std::current_exception());
   }
+}
+
+void XmlStreamParser::OnNamespaceStart(void* self, const char* prefix, const char* uri) {
+  auto& parser = *static_cast<XmlStreamParser*>(self);
+  if (parser.error_) return;
+  try {
+    parser.namespaces_.emplace_back(prefix == nullptr ? "" : prefix, uri == nullptr ? "" : uri);
+  } catch (...) {
+    parser.Stop(std::current_exception());
+  }
+}
+
+void XmlStreamParser::OnNamespaceEnd(void* self, const char* prefix) {
+  auto& parser = *static_cast<XmlStreamParser*>(self);
+  const std::string_view name = prefix == nullptr ? "" : prefix;
+  for (auto it = parser.namespaces_.rbegin(); it != parser.namespaces_.rend(); ++it) {
+    if (it->first == name) {
+      parser.namespaces_.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+std::string XmlStreamParser::NamespaceDeclarations() const {
+  std::string declarations;
+  for (std::size_t i = 0; i < namespaces_.size(); ++i) {
+    const auto& [prefix, uri] = namespaces_[i];
+    const bool shadowed =
+        std::any_of(namespaces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, namespaces_.end(),
+                    [&](const auto& inner) { return inner.first == prefix; });
+    if (shadowed) continue;
+    declarations += prefix.empty() ? " xmlns=\"" : " xmlns:" + prefix + "=\"";
+    AppendEscapedXmlAttribute(declarations, uri);
+    declarations += '"';
+  }
+  return declarations;
 }
 
 // Package parts never need a DTD; refusing every one rules out entity

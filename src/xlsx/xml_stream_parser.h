@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct XML_ParserStruct;
 
@@ -77,10 +79,18 @@ class XmlStreamParser {
   /// Ends the document; throws as `Feed` when it is incomplete.
   void Finish();
 
+  /// The namespace bindings in scope where parsing stands, as attributes
+  /// (` xmlns="..."`, ` xmlns:p="..."`, the innermost binding of each
+  /// prefix), so that a fragment of the document parsed apart under an
+  /// element carrying them resolves its names as it does here.
+  std::string NamespaceDeclarations() const;
+
  private:
   static void OnStart(void* self, const char* name, const char** attributes);
   static void OnEnd(void* self, const char* name);
   static void OnText(void* self, const char* text, int length);
+  static void OnNamespaceStart(void* self, const char* prefix, const char* uri);
+  static void OnNamespaceEnd(void* self, const char* prefix);
   static void OnDoctype(void* self, const char* name, const char* system_id, const char* public_id,
                         int has_internal_subset);
 
@@ -93,6 +103,8 @@ class XmlStreamParser {
   XML_ParserStruct* parser_;
   int depth_ = 0;
   std::exception_ptr error_;
+  // The namespace bindings in scope, outermost first: (prefix, URI).
+  std::vector<std::pair<std::string, std::string>> namespaces_;
 };
 
 }  // namespace tabloom

@@ -73,6 +73,18 @@ class ZipArchive {
   /// The whole inflated entry; throws as `StreamEntry`.
   std::string ReadEntry(const std::string& name);
 
+  /// The size entry `name` says it inflates to, or none when it does not
+  /// say (reading checks that it holds).
+  std::optional<std::uint64_t> InflatedSize(const std::string& name) const;
+
+  /// The bytes inflated so far, which the package total limits.
+  std::uint64_t InflatedTotal() const { return total_read_; }
+
+  /// Sets the bytes inflated so far back to `total`, taken from
+  /// `InflatedTotal` earlier, so that parts read a second time (to report
+  /// what a first reading found) do not count twice.
+  void RestoreInflatedTotal(std::uint64_t total) { total_read_ = total; }
+
  private:
   ZipArchive(zip* archive, ZipLimits limits);
 

@@ -1,0 +1,256 @@
+#include "xlsx/sheet_data_splitter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "table/unicode_text.h"
+
+namespace tabloom {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// An XML declaration longer than this is not one worth following.
+constexpr std::size_t kMaxDeclarationBytes = 4096;
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of pseudo-attribute `name` of an XML declaration, or none.
+std::optional<std::string_view> PseudoAttribute(std::string_view declaration,
+                                                std::string_view name) {
+  const std::size_t at = declaration.find(name);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t i = at + name.size();
+  while (i < declaration.size() && IsXmlSpace(declaration[i])) ++i;
+  if (i == declaration.size() || declaration[i] != '=') return std::nullopt;
+  ++i;
+  while (i < declaration.size() && IsXmlSpace(declaration[i])) ++i;
+  if (i == declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) {
+    return std::nullopt;
+  }
+  const std::size_t close = declaration.find(declaration[i], i + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  return declaration.substr(i + 1, close - i - 1);
+}
+
+// Where `tag` ("<row", "</sheetData") starts as a whole name in `text` at or
+// after `from`: the byte after it ends the name. `*partial` is set to where a
+// match may begin that the held bytes cannot yet confirm, or npos.
+std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from,
+                    std::size_t* partial) {
+  *partial = std::string_view::npos;
+  while (from < text.size()) {
+    const void* found = memmem(text.data() + from, text.size() - from, tag.data(), tag.size());
+    if (found == nullptr) {
+      // A match may begin in the last bytes, cut off by the end of the text.
+      const std::size_t tail = tag.size() - 1;
+      *partial = text.size() > tail ? text.size() - tail : 0;
+      return std::string_view::npos;
+    }
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    const std::size_t next = at + tag.size();
+    if (next == text.size()) {
+      *partial = at;
+      return std::string_view::npos;
+    }
+    const char c = text[next];
+    if (IsXmlSpace(c) || c == '>' || c == '/') return at;
+    from = at + 1;
+  }
+  *partial = from;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+SheetDataSplitter::SheetDataSplitter(std::size_t piece_bytes, Sink& sink)
+    : piece_bytes_(piece_bytes), sink_(sink) {}
+
+void SheetDataSplitter::Feed(std::string_view bytes) {
+  if (state_ == State::kOutside) {
+    sink_.Outside(bytes);
+    return;
+  }
+  held_.append(bytes);
+  if (state_ == State::kProlog) CheckProlog();
+  if (state_ == State::kHead) ScanHead();
+  if (state_ == State::kBody) ScanBody();
+}
+
+void SheetDataSplitter::Finish() {
+  if (state_ == State::kBody) {
+    // The rows never ended: the document is cut short, which its parse will
+    // report.
+    if (!held_.empty()) sink_.Rows(std::move(held_));
+  } else if (!held_.empty()) {
+    sink_.Outside(held_);
+  }
+  held_.clear();
+  state_ = State::kOutside;
+}
+
+// Only a UTF-8 document of XML 1.0 is cut: the pieces are parsed without the
+// declaration, as UTF-8.
+void SheetDataSplitter::CheckProlog() {
+  const std::string_view held = held_;
+  std::size_t at = 0;
+  if (held.substr(0, kUtf8Mark.size()) == kUtf8Mark.substr(0, held.size())) {
+    if (held.size() < kUtf8Mark.size()) return;
+    at = kUtf8Mark.size();
+  }
+  constexpr std::string_view kOpen = "<?xml";
+  if (held.size() < at + kOpen.size() + 1) {
+    if (held.size() - at > 0 && held[at] != '<' && !IsXmlSpace(held[at])) PassRest();
+    return;
+  }
+  if (held.substr(at, kOpen.size()) == kOpen && IsXmlSpace(held[at + kOpen.size()])) {
+    const std::size_t close = held.find("?>", at);
+    if (close == std::string_view::npos) {
+      if (held.size() > kMaxDeclarationBytes) PassRest();
+      return;
+    }
+    const std::string_view declaration = held.substr(at, close - at);
+    const auto version = PseudoAttribute(declaration, "version");
+    const auto encoding = PseudoAttribute(declaration, "encoding");
+    if (version != "1.0" || (encoding && !EqualsIgnoreCase(*encoding, "UTF-8"))) {
+      PassRest();
+      return;
+    }
+    scan_ = close + 2;
+  } else if (held[at] == '<' || IsXmlSpace(held[at])) {
+    scan_ = at;
+  } else {
+    PassRest();
+    return;
+  }
+  state_ = State::kHead;
+}
+
+// Follows the markup up to the first `sheetData` start tag below the root,
+// passing on what has been scanned.
+void SheetDataSplitter::ScanHead() {
+  const std::string_view held = held_;
+  // The longest opening that tells markup kinds apart: "<![CDATA[".
+  constexpr std::size_t kLookahead = 9;
+  while (true) {
+    const std::size_t open = held.find('<', scan_);
+    if (open == std::string_view::npos) {
+      scan_ = held.size();
+      break;
+    }
+    scan_ = open;
+    if (held.size() - open < kLookahead) break;
+    const std::string_view rest = held.substr(open);
+    const auto skip_to = [&](std::string_view end, std::size_t from) {
+      const std::size_t found = held.find(end, open + from);
+      if (found == std::string_view::npos) return false;
+      scan_ = found + end.size();
+      return true;
+    };
+    if (rest.starts_with("<!--")) {
+      if (!skip_to("-->", 4)) break;
+    } else if (rest.starts_with("<![CDATA[")) {
+      if (!skip_to("]]>", 9)) break;
+    } else if (rest.starts_with("<?")) {
+      if (!skip_to("?>", 2)) break;
+    } else if (rest.starts_with("<!")) {
+      // A document type declaration: left to the parser, which refuses it.
+      PassRest();
+      return;
+    } else if (rest.starts_with("</")) {
+      if (!skip_to(">", 2)) break;
+      if (--depth_ <= 0) {
+        // The root ended without rows to cut.
+        PassRest();
+        return;
+      }
+    } else {
+      // A start tag: its end is the first '>' outside quoted values.
+      std::size_t i = open + 1;
+      char quote = 0;
+      for (; i < held.size(); ++i) {
+        const char c = held[i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (i == held.size()) break;
+      const bool empty_element = held[i - 1] == '/';
+      const std::size_t name_end = held.find_first_of(" \t\r\n/>", open + 1);
+      const std::string_view name = held.substr(open + 1, name_end - open - 1);
+      const std::size_t colon = name.find(':');
+      const std::string_view prefix =
+          colon == std::string_view::npos ? std::string_view() : name.substr(0, colon + 1);
+      if (depth_ == 1 && name.substr(prefix.size()) == "sheetData") {
+        if (empty_element) {
+          PassRest();
+          return;
+        }
+        row_tag_.assign("<").append(prefix).append("row");
+        end_tag_.assign("</").append(prefix).append("sheetData");
+        sink_.Outside(held.substr(0, i + 1));
+        held_.erase(0, i + 1);
+        scan_ = 0;
+        state_ = State::kBody;
+        return;
+      }
+      if (!empty_element) ++depth_;
+      scan_ = i + 1;
+    }
+  }
+  sink_.Outside(held.substr(0, scan_));
+  held_.erase(0, scan_);
+  scan_ = 0;
+}
+
+// Cuts the held rows into pieces and watches for their end. `scan_` is
+// where the search for the end tag resumes, `cut_scan_` where the search for
+// the next cut does.
+void SheetDataSplitter::ScanBody() {
+  while (true) {
+    std::size_t partial_end = 0;
+    const std::size_t end = FindTag(held_, end_tag_, scan_, &partial_end);
+    const std::size_t limit = end == std::string::npos ? held_.size() : end;
+    std::size_t cut = std::string::npos;
+    std::size_t partial_cut = 0;
+    const std::size_t cut_from = std::max(cut_scan_, std::max<std::size_t>(piece_bytes_, 1));
+    if (cut_from < limit) {
+      cut = FindTag(std::string_view(held_).substr(0, limit), row_tag_, cut_from, &partial_cut);
+    }
+    if (cut != std::string::npos) {
+      // Keep what follows the cut and hand over the piece without copying it.
+      std::string rest = held_.substr(cut);
+      held_.resize(cut);
+      sink_.Rows(std::move(held_));
+      held_ = std::move(rest);
+      held_.reserve(piece_bytes_ + 64 * 1024);
+      const std::size_t searched = end == std::string::npos ? partial_end : end;
+      scan_ = searched > cut ? searched - cut : 0;
+      cut_scan_ = 0;
+      continue;
+    }
+    if (end != std::string::npos) {
+      if (end > 0) sink_.Rows(held_.substr(0, end));
+      sink_.Outside(std::string_view(held_).substr(end));
+      held_.clear();
+      state_ = State::kOutside;
+      return;
+    }
+    scan_ = partial_end;
+    if (cut_from < limit) cut_scan_ = partial_cut;
+    return;
+  }
+}
+
+void SheetDataSplitter::PassRest() {
+  state_ = State::kOutside;
+  if (!held_.empty()) sink_.Outside(held_);
+  held_.clear();
+}
+
+}  // namespace tabloom
