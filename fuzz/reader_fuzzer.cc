@@ -2,7 +2,9 @@
 // or fail with a `tabloom::Error`; anything else (a crash, a sanitizer report,
 // another exception type) is a bug. A table that reads is also profiled and
 // one small block of rows is generated from it, so that whatever odd values a
-// workbook holds reach the profiling and generation code too.
+// workbook holds reach the profiling and generation code too. The worksheet
+// is also read in pieces on two threads, which must give the same table or
+// fail as well.
 //
 // Input that starts like a ZIP archive ("PK") is read as a package. Any
 // other input is split at 0xFF bytes (which never occur in UTF-8 XML) into
@@ -14,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,21 +94,76 @@ std::string PackageAround(std::string_view input) {
                        {"xl/styles.xml", pieces[2]}});
 }
 
+// Whether two tables hold the same headers, looks and cells, text ids
+// included.
+bool SameTable(const tabloom::ExcelTableData& a, const tabloom::ExcelTableData& b) {
+  if (a.sheet_name != b.sheet_name || a.headers != b.headers ||
+      a.columns.size() != b.columns.size() || a.column_looks.size() != b.column_looks.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.column_looks.size(); ++i) {
+    const auto& x = a.column_looks[i];
+    const auto& y = b.column_looks[i];
+    if (x.number_format.builtin_id != y.number_format.builtin_id ||
+        x.number_format.custom_code != y.number_format.custom_code || x.width != y.width) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < a.columns.size(); ++i) {
+    const tabloom::SampleColumn& x = a.columns[i];
+    const tabloom::SampleColumn& y = b.columns[i];
+    if (x.cells() != y.cells()) return false;
+    for (std::size_t row = 0; row < x.size(); ++row) {
+      if (x.ValueAt(row).AsString() != y.ValueAt(row).AsString()) return false;
+    }
+  }
+  return true;
+}
+
+// Reads the worksheet again in small pieces on two threads: what the
+// pieces give alone, when they give a table, and what the reader gives
+// in the end must both be what one parse gave.
+void CheckPieces(const std::string& package, const tabloom::ExcelTableData* whole) {
+  tabloom::WorksheetReader::ReadSettings settings;
+  settings.threads = 2;
+  settings.piece_bytes = 1024;
+  settings.read_whole_on_failure = false;
+  try {
+    const tabloom::ExcelTableData pieces =
+        tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt, settings);
+    if (whole == nullptr || !SameTable(pieces, *whole)) __builtin_trap();
+  } catch (const tabloom::Error&) {
+  }
+  settings.read_whole_on_failure = true;
+  try {
+    const tabloom::ExcelTableData pieces =
+        tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt, settings);
+    if (whole == nullptr || !SameTable(pieces, *whole)) __builtin_trap();
+  } catch (const tabloom::Error&) {
+    if (whole != nullptr) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool is_package = input.starts_with("PK") || input.starts_with("\xD0\xCF\x11\xE0");
   const std::string package = is_package ? std::string(input) : PackageAround(input);
+  std::optional<tabloom::ExcelTableData> table;
   try {
-    const tabloom::ExcelTableData table =
-        tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt);
-    const tabloom::SyntheticRowGenerator generator(tabloom::BuildProfiles(table), 1,
+    table = tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt);
+  } catch (const tabloom::Error&) {
+    // Refusing the input with a message is the expected way to fail.
+  }
+  CheckPieces(package, table ? &*table : nullptr);
+  if (!table) return 0;
+  try {
+    const tabloom::SyntheticRowGenerator generator(tabloom::BuildProfiles(*table), 1,
                                                    tabloom::NameStyle::Realistic, kGeneratedRows);
     std::vector<tabloom::TableRow> rows;
     generator.FillBlock(0, rows);
   } catch (const tabloom::Error&) {
-    // Refusing the input with a message is the expected way to fail.
   }
   return 0;
 }

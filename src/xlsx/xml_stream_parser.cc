@@ -139,14 +139,14 @@ void XmlStreamParser::OnNamespaceEnd(void* self, const char* prefix) {
 
 std::string XmlStreamParser::NamespaceDeclarations() const {
   std::string declarations;
-  for (std::size_t i = 0; i < namespaces_.size(); ++i) {
-    const auto& [prefix, uri] = namespaces_[i];
+  for (auto binding = namespaces_.begin(); binding != namespaces_.end(); ++binding) {
+    const std::string& prefix = binding->first;
     const bool shadowed =
-        std::any_of(namespaces_.begin() + static_cast<std::ptrdiff_t>(i) + 1, namespaces_.end(),
-                    [&](const auto& inner) { return inner.first == prefix; });
+        std::any_of(std::next(binding), namespaces_.end(),
+                    [&prefix](const auto& inner) { return inner.first == prefix; });
     if (shadowed) continue;
     declarations += prefix.empty() ? " xmlns=\"" : " xmlns:" + prefix + "=\"";
-    AppendEscapedXmlAttribute(declarations, uri);
+    AppendEscapedXmlAttribute(declarations, binding->second);
     declarations += '"';
   }
   return declarations;
