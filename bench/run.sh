@@ -3,8 +3,8 @@
 # measures, beside a comparison run alternately in the same session:
 #   - writing 1,048,575 rows on 1, 2 and all cores (taskset), against a small
 #     C program over libxlsxwriter in constant-memory mode;
-#   - reading and profiling a 100,000-row sample, against openpyxl's
-#     read-only mode iterating the rows;
+#   - reading and profiling a 100,000-row sample on 1 and all cores, against
+#     openpyxl's read-only mode iterating the rows;
 #   - the file size for exactly the same rows (libxlsxwriter copying the
 #     cells of Tabloom's worksheet);
 # then runs the micro-benchmarks.
@@ -77,14 +77,17 @@ rm -f "$work/sheet1.xml" "$work/same.xlsx" "$work/lxw.xlsx"
 echo
 row "read + profile 100,000 rows" "wall s" "CPU s" "peak MiB" ""
 for ((round = 1; round <= rounds; ++round)); do
-  measure "" "$build_dir/tabloom" "$work/sample100k.xlsx" --rows 1 -o "$work/read.xlsx"
+  for cores in 1 "$all"; do
+    measure "" taskset -c "0-$((cores - 1))" "$build_dir/tabloom" "$work/sample100k.xlsx" \
+      --rows 1 -o "$work/read.xlsx"
+    row "Tabloom, $cores core(s)" "$wall" "$cpu" "$mib" ""
+  done
   t_wall=$wall t_cpu=$cpu t_mib=$mib
   measure "" "$python" -c 'import sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1], read_only=True)
 print(sum(1 for _ in book.worksheets[0].iter_rows(values_only=True)))' "$work/sample100k.xlsx"
-  row "Tabloom" "$t_wall" "$t_cpu" "$t_mib" ""
   row "openpyxl read-only" "$wall" "$cpu" "$mib" ""
-  row "  openpyxl / Tabloom" "$(ratio "$wall" "$t_wall")" "$(ratio "$cpu" "$t_cpu")" \
+  row "  openpyxl / Tabloom, $all cores" "$(ratio "$wall" "$t_wall")" "$(ratio "$cpu" "$t_cpu")" \
     "$(ratio "$mib" "$t_mib")" ""
 done
 

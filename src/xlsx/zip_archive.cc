@@ -1,12 +1,15 @@
 #include "xlsx/zip_archive.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -19,6 +22,7 @@ namespace {
 constexpr std::array<unsigned char, 8> kOleSignature = {0xD0, 0xCF, 0x11, 0xE0,
                                                         0xA1, 0xB1, 0x1A, 0xE1};
 constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kInflatedChunkSize = 256 * 1024;
 constexpr const char* kSizeMismatch = "its data does not have the size recorded in the archive";
 
 // Encrypted .xlsx files and legacy .xls workbooks are OLE compound files,
@@ -33,6 +37,49 @@ void CheckSignature(std::string_view head) {
   if (head.size() < 4 || head.substr(0, 2) != "PK") {
     throw InvalidOperationError("The file is not an .xlsx package (it is not a ZIP archive).");
   }
+}
+
+std::string ErrorText(zip_error_t* error);
+
+// libzip's text for one of its error codes.
+std::string LibzipErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = ErrorText(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+// Inflates the raw deflate stream that `read` fills buffers with (returning
+// the bytes it put there, 0 at the end) and passes the output to `take` in
+// chunks. Returns the CRC-32 of the output. Calls `fail` (which throws) when
+// the data is not one whole deflate stream.
+template <typename Read, typename Take, typename Fail>
+std::uint32_t InflateRaw(const Read& read, const Take& take, const Fail& fail) {
+  const auto state = std::make_unique<inflate_state>();
+  isal_inflate_init(state.get());
+  state->crc_flag = ISAL_GZIP_NO_HDR;
+  std::string input(kChunkSize, '\0');
+  std::string output(kInflatedChunkSize, '\0');
+  bool input_ended = false;
+  while (state->block_state != ISAL_BLOCK_FINISH) {
+    if (state->avail_in == 0 && !input_ended) {
+      const std::size_t count = read(input);
+      input_ended = count == 0;
+      state->next_in = reinterpret_cast<std::uint8_t*>(input.data());
+      state->avail_in = static_cast<std::uint32_t>(count);
+    }
+    state->next_out = reinterpret_cast<std::uint8_t*>(output.data());
+    state->avail_out = static_cast<std::uint32_t>(output.size());
+    if (isal_inflate(state.get()) < 0) fail(LibzipErrorText(ZIP_ER_COMPRESSED_DATA));
+    const std::size_t produced = output.size() - state->avail_out;
+    if (produced > 0) {
+      take(std::string_view(output.data(), produced));
+    } else if (input_ended && state->block_state != ISAL_BLOCK_FINISH) {
+      fail(LibzipErrorText(ZIP_ER_COMPRESSED_DATA));
+    }
+  }
+  return state->crc;
 }
 
 std::string ErrorText(zip_error_t* error) {
@@ -173,25 +220,40 @@ void ZipArchive::StreamEntry(const std::string& name,
   struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
   };
-  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen(archive_.get(), name.c_str(), 0));
-  if (!file) fail(ErrorText(zip_get_error(archive_.get())));
-
-  std::string chunk(kChunkSize, '\0');
   std::uint64_t entry_read = 0;
-  while (true) {
-    const zip_int64_t count = zip_fread(file.get(), chunk.data(), chunk.size());
-    if (count < 0) fail(ErrorText(zip_file_get_error(file.get())));
-    if (count == 0) break;
-    const auto size = static_cast<std::uint64_t>(count);
-    entry_read += size;
-    total_read_ += size;
+  // Checks and hands on each inflated chunk.
+  const auto take = [&](std::string_view chunk) {
+    entry_read += chunk.size();
+    total_read_ += chunk.size();
     check_size(entry_read, stored_size);
     if (total_read_ > limits_.max_total_size) {
       fail("the package inflates to more than " + std::to_string(limits_.max_total_size) +
            " bytes in total, the limit for all parts read");
     }
     if (has_size && entry_read > stat.size) fail(kSizeMismatch);
-    sink(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+    sink(chunk);
+  };
+  // Deflated entries are inflated here with igzip, several times faster
+  // than through libzip; the rest (stored, other methods, encrypted) go
+  // through libzip, which checks their CRC itself.
+  const bool deflated = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 &&
+                        stat.comp_method == ZIP_CM_DEFLATE &&
+                        (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+                        stat.encryption_method == ZIP_EM_NONE && (stat.valid & ZIP_STAT_CRC) != 0;
+  std::unique_ptr<zip_file_t, FileCloser> file(
+      zip_fopen(archive_.get(), name.c_str(), deflated ? ZIP_FL_COMPRESSED : 0));
+  if (!file) fail(ErrorText(zip_get_error(archive_.get())));
+  const auto read = [&](std::string& buffer) {
+    const zip_int64_t count = zip_fread(file.get(), buffer.data(), buffer.size());
+    if (count < 0) fail(ErrorText(zip_file_get_error(file.get())));
+    return static_cast<std::size_t>(count);
+  };
+
+  if (deflated) {
+    if (InflateRaw(read, take, fail) != stat.crc) fail(LibzipErrorText(ZIP_ER_CRC));
+  } else {
+    std::string chunk(kChunkSize, '\0');
+    while (const std::size_t count = read(chunk)) take(std::string_view(chunk.data(), count));
   }
   // libzip checks the CRC but not that the data has the recorded size.
   if (has_size && entry_read != stat.size) fail(kSizeMismatch);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "table/errors.h"
 #include "xlsx/reader_test_support.h"
@@ -22,7 +24,7 @@ using ::testing::ThrowsMessage;
 
 TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
   const std::string bytes =
-      testing::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(200000, 'x')}});
+      testing::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(1 << 20, 'x')}});
   ZipArchive archive = ZipArchive::OpenBuffer(bytes);
   EXPECT_EQ(archive.FindEntry("xl/workbook.xml"), "xl/Workbook.xml");
   EXPECT_EQ(archive.FindEntry("xl/other.xml"), std::nullopt);
@@ -35,7 +37,45 @@ TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
     content.append(chunk);
   });
   EXPECT_GT(chunks, 1);
-  EXPECT_EQ(content, std::string(200000, 'x'));
+  EXPECT_EQ(content, std::string(1 << 20, 'x'));
+}
+
+// Deflated entries are inflated by the reader itself, which must refuse
+// data that is not one whole stream or does not match its CRC.
+TEST(ZipArchiveTest, RefusesDeflatedDataThatDoesNotInflateAsRecorded) {
+  const std::string good = testing::BuildZip({{"b", std::string(100000, 'x') + "yz"}});
+  // The deflate data of the first entry follows its local header.
+  const auto header_word = [&good](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(good[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(good[at + 1])) << 8;
+  };
+  const std::size_t data = 30 + header_word(26) + header_word(28);
+  // The central directory starts where the end record says (the last 22
+  // bytes); the CRC sits 16 bytes into an entry's record, 14 into its local
+  // header.
+  const std::size_t directory = header_word(good.size() - 6) | header_word(good.size() - 4) << 16;
+  const struct Case {
+    const char* name;
+    std::vector<std::size_t> at;
+    const char* message;
+  } cases[] = {
+      {"reserved block type", {data}, "compressed data invalid"},
+      {"other CRC", {14, directory + 16}, "CRC error"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::string bytes = good;
+    // A final block of reserved type 11, or a CRC with its lowest bit flipped.
+    for (const std::size_t at : test.at) bytes[at] = at == data ? '\x07' : bytes[at] ^ '\x01';
+    ZipArchive archive = ZipArchive::OpenBuffer(bytes);
+    try {
+      archive.ReadEntry("b");
+      ADD_FAILURE() << "read";
+    } catch (const InvalidOperationError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string("Could not read part 'b' of the package: ") + test.message + ".");
+    }
+  }
 }
 
 // Two entries of one name could show one program one sheet and another
