@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -471,8 +472,10 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
 // Takes what the splitter cuts from a worksheet: the bytes around the rows,
 // and the rows up to the header row, go to the one parse of the document;
 // once the headers are known, each later piece of rows is parsed on a worker
-// thread of its own, at most `threads` at a time, and its rows are taken
-// over in order. Throws when any parse fails.
+// thread of its own and its rows are taken over in order. Up to twice
+// `threads` pieces wait or are being parsed, at most `threads` of them at a
+// time, so that the workers rarely wait for the thread that inflates and
+// cuts. Throws when any parse fails.
 class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
@@ -486,7 +489,8 @@ class PieceReader : public SheetDataSplitter::Sink {
         // Each piece may keep its share of the text the run may still keep.
         piece_text_limit_((TextBudget::kMaxKeptTextBytes - budget.used()) /
                           static_cast<std::size_t>(threads)),
-        entry_size_(entry_size) {}
+        entry_size_(entry_size),
+        parsing_(threads) {}
 
   void Outside(std::string_view bytes) override {
     TakeAll();
@@ -507,8 +511,10 @@ class PieceReader : public SheetDataSplitter::Sink {
     }
     if (pending_.size() >= 2 * threads_) TakeOldest();
     const std::size_t size = piece.size();
-    pending_.push_back(std::async(std::launch::async,
-                                  [this, piece = std::move(piece)] { return ParsePiece(piece); }));
+    pending_.push_back(std::async(std::launch::async, [this, piece = std::move(piece)] {
+      const ParsingSlot slot(parsing_);
+      return ParsePiece(piece);
+    }));
     pending_sizes_.push_back(size);
   }
 
@@ -518,6 +524,18 @@ class PieceReader : public SheetDataSplitter::Sink {
   }
 
  private:
+  // Holds one of the `threads` places for parsing while it lives.
+  class ParsingSlot {
+   public:
+    explicit ParsingSlot(std::counting_semaphore<>& slots) : slots_(slots) { slots_.acquire(); }
+    ~ParsingSlot() { slots_.release(); }
+    ParsingSlot(const ParsingSlot&) = delete;
+    ParsingSlot& operator=(const ParsingSlot&) = delete;
+
+   private:
+    std::counting_semaphore<>& slots_;
+  };
+
   // The rows of one piece, with the budget their handler counts against.
   struct PieceRows {
     std::unique_ptr<TextBudget> budget;
@@ -568,6 +586,7 @@ class PieceReader : public SheetDataSplitter::Sink {
   // Fixed once pieces start, read by every worker.
   std::vector<std::int64_t> header_positions_;
   std::string open_;
+  std::counting_semaphore<> parsing_;
   // Declared last: destroying it waits for the workers that use the above.
   std::deque<std::future<PieceRows>> pending_;
   std::deque<std::size_t> pending_sizes_;

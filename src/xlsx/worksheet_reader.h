@@ -51,7 +51,7 @@ struct ReadSettings {
   /// are parsed at the same time; the table, or the error, is the same as
   /// with one thread.
   int threads = 1;
-  std::size_t piece_bytes = std::size_t{256} * 1024;
+  std::size_t piece_bytes = std::size_t{128} * 1024;
   /// When a read in pieces fails, read again in one parse, whose table or
   /// error stands. Turned off only to see what the pieces gave.
   bool read_whole_on_failure = true;
