@@ -455,6 +455,10 @@ void TextBudget::Add(std::size_t bytes) {
 
 namespace {
 
+// Pieces of rows held at once when reading in pieces, each with its XML and
+// its rows.
+constexpr std::size_t kMaxPiecesInFlight = 32;
+
 // Reads a worksheet in one parse on the calling thread.
 ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
                          const CellTyping::CellContext& context, TextBudget& budget,
@@ -473,9 +477,10 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
 // and the rows up to the header row, go to the one parse of the document;
 // once the headers are known, each later piece of rows is parsed on a worker
 // thread of its own and its rows are taken over in order. Up to twice
-// `threads` pieces wait or are being parsed, at most `threads` of them at a
-// time, so that the workers rarely wait for the thread that inflates and
-// cuts. Throws when any parse fails.
+// `threads` pieces (and no more than `kMaxPiecesInFlight`, which bounds the
+// memory on any machine) wait or are being parsed, at most `threads` of them
+// at a time, so that the workers rarely wait for the thread that inflates
+// and cuts. Throws when any parse fails.
 class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
@@ -485,12 +490,12 @@ class PieceReader : public SheetDataSplitter::Sink {
         context_(context),
         handler_(handler),
         parser_(parser),
-        threads_(static_cast<std::size_t>(threads)),
+        window_(std::min(2 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
         // Each piece may keep its share of the text the run may still keep.
-        piece_text_limit_((TextBudget::kMaxKeptTextBytes - budget.used()) /
-                          static_cast<std::size_t>(threads)),
+        piece_text_limit_((TextBudget::kMaxKeptTextBytes - budget.used()) / window_),
         entry_size_(entry_size),
-        parsing_(threads) {}
+        parsing_(
+            static_cast<std::ptrdiff_t>(std::min(static_cast<std::size_t>(threads), window_))) {}
 
   void Outside(std::string_view bytes) override {
     TakeAll();
@@ -509,7 +514,7 @@ class PieceReader : public SheetDataSplitter::Sink {
       header_positions_ = handler_.header_positions();
       open_ = "<w" + parser_.NamespaceDeclarations() + "><d>";
     }
-    if (pending_.size() >= 2 * threads_) TakeOldest();
+    if (pending_.size() >= window_) TakeOldest();
     const std::size_t size = piece.size();
     pending_.push_back(std::async(std::launch::async, [this, piece = std::move(piece)] {
       const ParsingSlot slot(parsing_);
@@ -575,7 +580,8 @@ class PieceReader : public SheetDataSplitter::Sink {
   const CellTyping::CellContext& context_;
   WorksheetHandler& handler_;
   XmlStreamParser& parser_;
-  std::size_t threads_;
+  // How many pieces may wait or be parsed at once.
+  std::size_t window_;
   std::size_t piece_text_limit_;
   std::optional<std::uint64_t> entry_size_;
   // Bytes of the part whose rows the handler holds; the rows are reserved
