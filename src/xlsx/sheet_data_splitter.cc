@@ -34,35 +34,46 @@ std::optional<std::string_view> PseudoAttribute(std::string_view declaration,
   return declaration.substr(i + 1, close - i - 1);
 }
 
-// Where `tag` ("<row", "</sheetData") starts as a whole name in `text` at or
-// after `from`: the byte after it ends the name. `*partial` is set to where a
-// match may begin that the held bytes cannot yet confirm, or npos.
-std::size_t FindTag(std::string_view text, std::string_view tag, std::size_t from,
-                    std::size_t* partial) {
-  *partial = std::string_view::npos;
-  while (from < text.size()) {
-    const void* found = memmem(text.data() + from, text.size() - from, tag.data(), tag.size());
-    if (found == nullptr) {
-      // A match may begin in the last bytes, cut off by the end of the text.
-      const std::size_t tail = tag.size() - 1;
-      *partial = text.size() > tail ? text.size() - tail : 0;
-      return std::string_view::npos;
-    }
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    const std::size_t next = at + tag.size();
-    if (next == text.size()) {
-      *partial = at;
-      return std::string_view::npos;
-    }
-    const char c = text[next];
-    if (IsXmlSpace(c) || c == '>' || c == '/') return at;
-    from = at + 1;
-  }
-  *partial = from;
-  return std::string_view::npos;
-}
+bool EndsName(char c) { return IsXmlSpace(c) || c == '>' || c == '/'; }
 
 }  // namespace
+
+void SheetDataSplitter::ForwardSearch::Reset(std::string needle, bool whole_name) {
+  needle_ = std::move(needle);
+  whole_name_ = whole_name;
+  checked_ = 0;
+  found_ = kNone;
+}
+
+std::size_t SheetDataSplitter::ForwardSearch::Next(std::string_view text, std::size_t from,
+                                                   std::size_t below) {
+  if (found_ != kNone && found_ >= from) return found_ < below ? found_ : kNone;
+  found_ = kNone;
+  // A match needs the byte after it, which tells whether a name ends there.
+  const std::size_t complete = text.size() > needle_.size() ? text.size() - needle_.size() : 0;
+  const std::size_t limit = std::min(below, complete);
+  std::size_t at = std::max(from, checked_);
+  while (at < limit) {
+    const void* hit =
+        memmem(text.data() + at, limit - at + needle_.size() - 1, needle_.data(), needle_.size());
+    if (hit == nullptr) break;
+    const auto match = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    if (!whole_name_ || EndsName(text[match + needle_.size()])) {
+      checked_ = found_ = match;
+      return match;
+    }
+    at = match + 1;
+  }
+  checked_ = std::max(checked_, limit);
+  return kNone;
+}
+
+void SheetDataSplitter::ForwardSearch::Drop(std::size_t count) {
+  checked_ = checked_ > count ? checked_ - count : 0;
+  found_ = found_ != kNone && found_ >= count ? found_ - count : kNone;
+}
+
+namespace {}  // namespace
 
 SheetDataSplitter::SheetDataSplitter(std::size_t piece_bytes, Sink& sink)
     : piece_bytes_(piece_bytes), sink_(sink) {}
@@ -191,8 +202,12 @@ void SheetDataSplitter::ScanHead() {
           PassRest();
           return;
         }
-        row_tag_.assign("<").append(prefix).append("row");
-        end_tag_.assign("</").append(prefix).append("sheetData");
+        std::string row_tag = "<";
+        row_tag.append(prefix).append("row");
+        std::string end_tag = "</";
+        end_tag.append(prefix).append("sheetData");
+        row_search_.Reset(std::move(row_tag), true);
+        end_search_.Reset(std::move(end_tag), true);
         sink_.Outside(held.substr(0, i + 1));
         held_.erase(0, i + 1);
         scan_ = 0;
@@ -208,43 +223,71 @@ void SheetDataSplitter::ScanHead() {
   scan_ = 0;
 }
 
-// Cuts the held rows into pieces and watches for their end. `scan_` is
-// where the search for the end tag resumes, `cut_scan_` where the search for
-// the next cut does.
+// Cuts the held rows into pieces and watches for their end, skipping
+// comments, processing instructions and CDATA sections: a row tag or an end
+// tag inside them is none. `scan_` is where the bytes are known to stand
+// outside any of them.
 void SheetDataSplitter::ScanBody() {
   while (true) {
-    std::size_t partial_end = 0;
-    const std::size_t end = FindTag(held_, end_tag_, scan_, &partial_end);
-    const std::size_t limit = end == std::string::npos ? held_.size() : end;
-    std::size_t cut = std::string::npos;
-    std::size_t partial_cut = 0;
-    const std::size_t cut_from = std::max(cut_scan_, std::max<std::size_t>(piece_bytes_, 1));
-    if (cut_from < limit) {
-      cut = FindTag(std::string_view(held_).substr(0, limit), row_tag_, cut_from, &partial_cut);
-    }
-    if (cut != std::string::npos) {
+    const std::size_t opener = std::min(bang_.Next(held_, scan_, ForwardSearch::kNone),
+                                        query_.Next(held_, scan_, ForwardSearch::kNone));
+    // No markup starts between `scan_` and `opener`.
+    const std::size_t end = end_search_.Next(held_, scan_, opener);
+    const std::size_t cut = row_search_.Next(
+        held_, std::max(scan_, std::max<std::size_t>(piece_bytes_, 1)), std::min(end, opener));
+    if (cut != ForwardSearch::kNone) {
       // Keep what follows the cut and hand over the piece without copying it.
       std::string rest = held_.substr(cut);
       held_.resize(cut);
       sink_.Rows(std::move(held_));
       held_ = std::move(rest);
       held_.reserve(piece_bytes_ + 64 * 1024);
-      const std::size_t searched = end == std::string::npos ? partial_end : end;
-      scan_ = searched > cut ? searched - cut : 0;
-      cut_scan_ = 0;
+      scan_ = 0;
+      markup_checked_ = markup_checked_ > cut ? markup_checked_ - cut : 0;
+      for (ForwardSearch* search : {&bang_, &query_, &end_search_, &row_search_}) search->Drop(cut);
       continue;
     }
-    if (end != std::string::npos) {
+    if (end != ForwardSearch::kNone) {
       if (end > 0) sink_.Rows(held_.substr(0, end));
       sink_.Outside(std::string_view(held_).substr(end));
       held_.clear();
       state_ = State::kOutside;
       return;
     }
-    scan_ = partial_end;
-    if (cut_from < limit) cut_scan_ = partial_cut;
-    return;
+    if (opener == ForwardSearch::kNone) return;
+    const std::size_t after = SkipMarkup(opener);
+    if (after == ForwardSearch::kNone) return;
+    scan_ = after;
   }
+}
+
+// Where the comment, processing instruction or CDATA section starting at
+// `at` ends (anything else starting "<!" ends at the next '>'), or none
+// while its end has not arrived. Remembers how far it looked.
+std::size_t SheetDataSplitter::SkipMarkup(std::size_t at) {
+  const std::string_view rest = std::string_view(held_).substr(at);
+  // The longest opening that tells the kinds apart: "<![CDATA[".
+  if (rest.size() < 9) return ForwardSearch::kNone;
+  std::string_view opening = "<!";
+  std::string_view closing = ">";
+  if (rest.starts_with("<!--")) {
+    opening = "<!--";
+    closing = "-->";
+  } else if (rest.starts_with("<![CDATA[")) {
+    opening = "<![CDATA[";
+    closing = "]]>";
+  } else if (rest.starts_with("<?")) {
+    opening = "<?";
+    closing = "?>";
+  }
+  const std::size_t from = std::max(at + opening.size(), markup_checked_);
+  const std::size_t found = held_.find(closing, from);
+  if (found == std::string::npos) {
+    markup_checked_ = std::max(from, held_.size() - std::min(held_.size(), closing.size() - 1));
+    return ForwardSearch::kNone;
+  }
+  markup_checked_ = 0;
+  return found + closing.size();
 }
 
 void SheetDataSplitter::PassRest() {

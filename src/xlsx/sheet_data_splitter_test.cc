@@ -89,6 +89,23 @@ TEST(SheetDataSplitterTest, FollowsPrefixesCommentsAndQuotedValues) {
   EXPECT_EQ(split.pieces[0], R"(<x:row r="1"/><x:rowBreaks/>)");
 }
 
+TEST(SheetDataSplitterTest, NeverCutsInsideCommentsInstructionsOrCdata) {
+  // Row tags and end tags inside markup are none; a piece may hold markup
+  // whole.
+  const std::string rows =
+      "<row/><!-- <row/> </sheetData> --><row><c><is><t><![CDATA[<row/></sheetData>]]></t>"
+      "</is></c></row><?keep <row/> </sheetData>?><row/>";
+  const std::string document = Document("<w><sheetData>", rows, "</sheetData></w>");
+  for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE(chunk);
+    const Split split = SplitDocument(document, 1, chunk);
+    EXPECT_EQ(split.after, "</sheetData></w>");
+    ASSERT_EQ(split.pieces.size(), 3u);
+    EXPECT_EQ(split.pieces[0], "<row/><!-- <row/> </sheetData> -->");
+    EXPECT_EQ(split.pieces[2], "<row/>");
+  }
+}
+
 TEST(SheetDataSplitterTest, PassesWholeWhatItCannotFollow) {
   const std::string rows(kRows);
   const struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -114,9 +115,9 @@ TEST(WorksheetReaderTest, ReadsTheSameInPiecesAsInOneParse) {
   std::vector<std::pair<std::string, std::string>> packages = {
       {"mixed rows", BuildWorkbook(MixedSpec(120))},
   };
-  // Pieces cut inside a comment or CDATA section fail to parse; the one
-  // parse that follows gives the table.
+  // Pieces are never cut inside a comment, an instruction or a CDATA section.
   const std::string traps = BuildWorkbook(MixedSpec(120, true));
+  packages.emplace_back("markup that holds row tags", traps);
   // Prefixed names whose namespace is declared on sheetData itself.
   WorkbookSpec prefixed;
   prefixed.worksheet = std::string("<x:sheetData xmlns:x=\"") + kMain + "\">" +
@@ -137,11 +138,37 @@ TEST(WorksheetReaderTest, ReadsTheSameInPiecesAsInOneParse) {
       EXPECT_EQ(ReadAll(package, 3, piece_bytes, whole.starts_with("error: ")), whole);
     }
   }
-  EXPECT_NE(ReadAll(traps, 3, 1, false), ReadAll(traps, 1, 1));
-  EXPECT_EQ(ReadAll(traps, 3, 1), ReadAll(traps, 1, 1));
   const std::string mixed = ReadAll(traps, 1, 1);
   EXPECT_EQ(mixed.rfind("Data\nId [0  -1]: 1#0=alpha 1#2=beta 1#4=gamma", 0), 0u) << mixed;
   EXPECT_NE(mixed.find("\nNote [0  -1]: 3L=2024-03-01"), std::string::npos) << mixed;
+}
+
+// Each piece may keep only its share of the text a table may keep; pieces
+// that need more fail, and one parse reads the table.
+TEST(WorksheetReaderTest, ReadsInOneParseWhatThePiecesCannotHold) {
+  constexpr int kStrings = 9;
+  WorkbookSpec spec;
+  spec.shared_strings.emplace();
+  std::string header = "<row>";
+  std::string data = "<row>";
+  // Letters that do not compress far, so that the part is no ZIP bomb.
+  std::uint32_t state = 1;
+  for (int i = 0; i < kStrings; ++i) {
+    std::string text(std::size_t{1} << 20, ' ');
+    for (char& c : text) {
+      state = state * 1103515245u + 12345u;
+      c = static_cast<char>('a' + (state >> 16) % 26);
+    }
+    *spec.shared_strings += "<si><t>" + text + "</t></si>";
+    header += "<c t=\"inlineStr\"><is><t>H" + std::to_string(i) + "</t></is></c>";
+    data += "<c t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+  }
+  spec.sheet_data = header + "</row>" + data + "</row>" + data + "</row>";
+  const std::string package = BuildWorkbook(spec);
+  const std::string whole = ReadAll(package, 1, 1);
+  EXPECT_EQ(whole.rfind("Data\nH0", 0), 0u) << whole.substr(0, 200);
+  EXPECT_EQ(ReadAll(package, 8, 1, false).rfind("error: ", 0), 0u);
+  EXPECT_EQ(ReadAll(package, 8, 1), whole);
 }
 
 TEST(WorksheetReaderTest, AnErrorInALaterPieceIsTheOneParseReports) {
