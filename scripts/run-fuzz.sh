@@ -15,6 +15,11 @@ seconds="${1:-60}"
 build=build/fuzz
 targets=(reader parsers profile_file command_line xml_escaping)
 
+# AddressSanitizer keeps 256 MB of freed memory by default to catch late
+# uses; the RSS limit would count that against whatever input runs when it
+# fills up. A quarter of it still catches late uses within a run.
+export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTABLOOM_FUZZ=ON -DTABLOOM_SANITIZE=ON -DTABLOOM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"

@@ -52,7 +52,8 @@ std::size_t SheetDataSplitter::ForwardSearch::Next(std::string_view text, std::s
   // A match needs the byte after it, which tells whether a name ends there.
   const std::size_t complete = text.size() > needle_.size() ? text.size() - needle_.size() : 0;
   const std::size_t limit = std::min(below, complete);
-  std::size_t at = std::max(from, checked_);
+  const std::size_t start = std::max(from, checked_);
+  std::size_t at = start;
   while (at < limit) {
     const void* hit =
         memmem(text.data() + at, limit - at + needle_.size() - 1, needle_.data(), needle_.size());
@@ -64,7 +65,7 @@ std::size_t SheetDataSplitter::ForwardSearch::Next(std::string_view text, std::s
     }
     at = match + 1;
   }
-  checked_ = std::max(checked_, limit);
+  if (limit > start) checked_ = limit;
   return kNone;
 }
 
@@ -72,8 +73,6 @@ void SheetDataSplitter::ForwardSearch::Drop(std::size_t count) {
   checked_ = checked_ > count ? checked_ - count : 0;
   found_ = found_ != kNone && found_ >= count ? found_ - count : kNone;
 }
-
-namespace {}  // namespace
 
 SheetDataSplitter::SheetDataSplitter(std::size_t piece_bytes, Sink& sink)
     : piece_bytes_(piece_bytes), sink_(sink) {}

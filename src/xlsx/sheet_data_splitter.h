@@ -2,14 +2,15 @@
 // rows of its first `sheetData` element and pieces of those rows, each piece
 // starting at a `row` start tag, so that the pieces can be parsed apart.
 //
-// The cut is lexical and only a guess at where the rows are: a document it
-// cannot follow (another encoding than UTF-8, another XML version, a
-// document type declaration, no `sheetData` with content) passes whole as
-// bytes around the rows, and a cut in the wrong place (a `row` tag inside a
-// comment, say) gives a piece that is not balanced XML on its own. A reader
-// that parses every piece as balanced content, and the bytes around them as
-// a document, sees exactly the document's events whenever all of those
-// parses succeed; when one fails, it must read the document whole instead.
+// The cut is lexical: tags are found by their text, outside comments,
+// processing instructions and CDATA sections. A document it cannot follow
+// (another encoding than UTF-8, another XML version, a document type
+// declaration, no `sheetData` with content) passes whole as bytes around
+// the rows. In a document that is not well-formed a cut may fall anywhere;
+// a reader that parses every piece as balanced content, and the bytes
+// around them as a document, sees exactly the document's events whenever
+// all of those parses succeed, and must read the document whole when one
+// fails.
 #ifndef TABLOOM_XLSX_SHEET_DATA_SPLITTER_H_
 #define TABLOOM_XLSX_SHEET_DATA_SPLITTER_H_
 
