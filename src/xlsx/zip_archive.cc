@@ -71,11 +71,14 @@ std::uint32_t InflateRaw(const Read& read, const Take& take, const Fail& fail) {
     }
     state->next_out = reinterpret_cast<std::uint8_t*>(output.data());
     state->avail_out = static_cast<std::uint32_t>(output.size());
+    const std::uint32_t available = state->avail_in;
     if (isal_inflate(state.get()) < 0) fail(LibzipErrorText(ZIP_ER_COMPRESSED_DATA));
     const std::size_t produced = output.size() - state->avail_out;
     if (produced > 0) {
       take(std::string_view(output.data(), produced));
-    } else if (input_ended && state->block_state != ISAL_BLOCK_FINISH) {
+    } else if (state->block_state != ISAL_BLOCK_FINISH &&
+               (input_ended || (available > 0 && state->avail_in == available))) {
+      // The stream ended early, or the data makes no progress.
       fail(LibzipErrorText(ZIP_ER_COMPRESSED_DATA));
     }
   }
