@@ -515,12 +515,13 @@ class PieceReader : public SheetDataSplitter::Sink {
       open_ = "<w" + parser_.NamespaceDeclarations() + "><d>";
     }
     if (pending_.size() >= window_) TakeOldest();
-    const std::size_t size = piece.size();
-    pending_.push_back(std::async(std::launch::async, [this, piece = std::move(piece)] {
-      const ParsingSlot slot(parsing_);
-      return ParsePiece(piece);
-    }));
-    pending_sizes_.push_back(size);
+    const std::size_t bytes = piece.size();
+    pending_.push_back({std::async(std::launch::async,
+                                   [this, piece = std::move(piece)] {
+                                     const ParsingSlot slot(parsing_);
+                                     return ParsePiece(piece);
+                                   }),
+                        bytes});
   }
 
   // Takes over the rows of every piece still being read.
@@ -547,6 +548,12 @@ class PieceReader : public SheetDataSplitter::Sink {
     std::unique_ptr<WorksheetHandler> rows;
   };
 
+  // A piece being parsed, and its size.
+  struct Pending {
+    std::future<PieceRows> rows;
+    std::size_t bytes = 0;
+  };
+
   PieceRows ParsePiece(const std::string& piece) const {
     PieceRows result;
     result.budget = std::make_unique<TextBudget>(piece_text_limit_);
@@ -561,11 +568,10 @@ class PieceReader : public SheetDataSplitter::Sink {
   }
 
   void TakeOldest() {
-    std::future<PieceRows> oldest = std::move(pending_.front());
+    Pending oldest = std::move(pending_.front());
     pending_.pop_front();
-    taken_bytes_ += pending_sizes_.front();
-    pending_sizes_.pop_front();
-    const PieceRows piece = oldest.get();
+    taken_bytes_ += oldest.bytes;
+    const PieceRows piece = oldest.rows.get();
     handler_.Absorb(*piece.rows);
     if (!reserved_ && entry_size_ && taken_bytes_ > 0) {
       // The rows so far, scaled to the whole part, and a little more.
@@ -594,8 +600,7 @@ class PieceReader : public SheetDataSplitter::Sink {
   std::string open_;
   std::counting_semaphore<> parsing_;
   // Declared last: destroying it waits for the workers that use the above.
-  std::deque<std::future<PieceRows>> pending_;
-  std::deque<std::size_t> pending_sizes_;
+  std::deque<Pending> pending_;
 };
 
 ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
