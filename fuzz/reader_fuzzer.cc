@@ -127,20 +127,15 @@ void CheckPieces(const std::string& package, const tabloom::ExcelTableData* whol
   tabloom::WorksheetReader::ReadSettings settings;
   settings.threads = 2;
   settings.piece_bytes = 1024;
-  settings.read_whole_on_failure = false;
-  try {
-    const tabloom::ExcelTableData pieces =
-        tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt, settings);
-    if (whole == nullptr || !SameTable(pieces, *whole)) __builtin_trap();
-  } catch (const tabloom::Error&) {
-  }
-  settings.read_whole_on_failure = true;
-  try {
-    const tabloom::ExcelTableData pieces =
-        tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt, settings);
-    if (whole == nullptr || !SameTable(pieces, *whole)) __builtin_trap();
-  } catch (const tabloom::Error&) {
-    if (whole != nullptr) __builtin_trap();
+  for (const bool read_whole_on_failure : {false, true}) {
+    settings.read_whole_on_failure = read_whole_on_failure;
+    try {
+      const tabloom::ExcelTableData pieces =
+          tabloom::ExcelWorkbookReader::ReadFromBuffer(package, std::nullopt, settings);
+      if (whole == nullptr || !SameTable(pieces, *whole)) __builtin_trap();
+    } catch (const tabloom::Error&) {
+      if (read_whole_on_failure && whole != nullptr) __builtin_trap();
+    }
   }
 }
 

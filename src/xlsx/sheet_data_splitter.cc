@@ -13,6 +13,9 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // An XML declaration longer than this is not one worth following.
 constexpr std::size_t kMaxDeclarationBytes = 4096;
+// The most bytes of one unfinished token (a comment, a tag) the head may
+// hold while it waits for the token's end.
+constexpr std::size_t kMaxHeldHeadBytes = std::size_t{1} << 20;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -35,6 +38,17 @@ std::optional<std::string_view> PseudoAttribute(std::string_view declaration,
 }
 
 bool EndsName(char c) { return IsXmlSpace(c) || c == '>' || c == '/'; }
+
+// The opening and the closing of the markup that `text` starts with ("<!"
+// or "<?"): a comment, a CDATA section, a processing instruction, or else
+// "<!" up to the next '>' (a document type declaration). REQUIRES: `text`
+// holds at least the nine bytes of "<![CDATA[", or all there is.
+std::pair<std::string_view, std::string_view> MarkupDelimiters(std::string_view text) {
+  if (text.starts_with("<!--")) return {"<!--", "-->"};
+  if (text.starts_with("<![CDATA[")) return {"<![CDATA[", "]]>"};
+  if (text.starts_with("<?")) return {"<?", "?>"};
+  return {"<!", ">"};
+}
 
 }  // namespace
 
@@ -158,16 +172,14 @@ void SheetDataSplitter::ScanHead() {
       scan_ = found + end.size();
       return true;
     };
-    if (rest.starts_with("<!--")) {
-      if (!skip_to("-->", 4)) break;
-    } else if (rest.starts_with("<![CDATA[")) {
-      if (!skip_to("]]>", 9)) break;
-    } else if (rest.starts_with("<?")) {
-      if (!skip_to("?>", 2)) break;
-    } else if (rest.starts_with("<!")) {
-      // A document type declaration: left to the parser, which refuses it.
-      PassRest();
-      return;
+    if (rest.starts_with("<!") || rest.starts_with("<?")) {
+      const auto [opening, closing] = MarkupDelimiters(rest);
+      if (opening == "<!") {
+        // A document type declaration: left to the parser, which refuses it.
+        PassRest();
+        return;
+      }
+      if (!skip_to(closing, opening.size())) break;
     } else if (rest.starts_with("</")) {
       if (!skip_to(">", 2)) break;
       if (--depth_ <= 0) {
@@ -220,6 +232,9 @@ void SheetDataSplitter::ScanHead() {
   sink_.Outside(held.substr(0, scan_));
   held_.erase(0, scan_);
   scan_ = 0;
+  // No worksheet writes a token this long before its rows; rather than look
+  // through it again each time more bytes arrive, pass the rest on whole.
+  if (held_.size() > kMaxHeldHeadBytes) PassRest();
 }
 
 // Cuts the held rows into pieces and watches for their end, skipping
@@ -267,18 +282,7 @@ std::size_t SheetDataSplitter::SkipMarkup(std::size_t at) {
   const std::string_view rest = std::string_view(held_).substr(at);
   // The longest opening that tells the kinds apart: "<![CDATA[".
   if (rest.size() < 9) return ForwardSearch::kNone;
-  std::string_view opening = "<!";
-  std::string_view closing = ">";
-  if (rest.starts_with("<!--")) {
-    opening = "<!--";
-    closing = "-->";
-  } else if (rest.starts_with("<![CDATA[")) {
-    opening = "<![CDATA[";
-    closing = "]]>";
-  } else if (rest.starts_with("<?")) {
-    opening = "<?";
-    closing = "?>";
-  }
+  const auto [opening, closing] = MarkupDelimiters(rest);
   const std::size_t from = std::max(at + opening.size(), markup_checked_);
   const std::size_t found = held_.find(closing, from);
   if (found == std::string::npos) {

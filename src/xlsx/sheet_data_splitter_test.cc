@@ -130,6 +130,15 @@ TEST(SheetDataSplitterTest, PassesWholeWhatItCannotFollow) {
   }
 }
 
+TEST(SheetDataSplitterTest, PassesWholeAHeadTokenLongerThanOneMebibyte) {
+  const std::string document =
+      Document("<w><!--" + std::string(std::size_t{2} << 20, 'x') + "--><sheetData>", kRows,
+               "</sheetData></w>");
+  const Split split = SplitDocument(document, 1, 64 * 1024);
+  EXPECT_TRUE(split.pieces.empty());
+  EXPECT_EQ(split.before, document);
+}
+
 TEST(SheetDataSplitterTest, KeepsEveryByteOfAnUnendedOrOddBody) {
   // Rows that never end go out as a piece; a name that only starts like the
   // row tag is no place to cut; text between rows stays in its piece.

@@ -73,15 +73,6 @@ class WorksheetHandler : public XmlHandler {
   bool ReadyForPieces() const { return in_sheet_data_ && depth_ == 2 && !headers_.empty(); }
 
   const std::vector<std::int64_t>& header_positions() const { return header_positions_; }
-  std::size_t row_count() const { return row_count_; }
-
-  // Makes room for `rows` data rows in all, within the table's limit, so
-  // that the columns need not grow by doubling.
-  void ReserveRows(std::size_t rows) {
-    if (headers_.empty()) return;
-    rows = std::min(rows, kMaxTableCells / headers_.size());
-    for (std::vector<SampleCell>& column : columns_) column.reserve(rows);
-  }
 
   // Appends the rows a piece handler read, as if this handler had read them:
   // its texts are interned here in the order they first appear.
@@ -485,7 +476,7 @@ class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
               WorksheetHandler& handler, XmlStreamParser& parser, const TextBudget& budget,
-              int threads, std::optional<std::uint64_t> entry_size)
+              int threads)
       : entry_(entry),
         context_(context),
         handler_(handler),
@@ -493,20 +484,17 @@ class PieceReader : public SheetDataSplitter::Sink {
         window_(std::min(2 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
         // Each piece may keep its share of the text the run may still keep.
         piece_text_limit_((TextBudget::kMaxKeptTextBytes - budget.used()) / window_),
-        entry_size_(entry_size),
         parsing_(
             static_cast<std::ptrdiff_t>(std::min(static_cast<std::size_t>(threads), window_))) {}
 
   void Outside(std::string_view bytes) override {
     TakeAll();
-    taken_bytes_ += bytes.size();
     parser_.Feed(bytes);
   }
 
   void Rows(std::string piece) override {
     if (!in_pieces_) {
       if (!handler_.ReadyForPieces()) {
-        taken_bytes_ += piece.size();
         parser_.Feed(piece);
         return;
       }
@@ -515,13 +503,10 @@ class PieceReader : public SheetDataSplitter::Sink {
       open_ = "<w" + parser_.NamespaceDeclarations() + "><d>";
     }
     if (pending_.size() >= window_) TakeOldest();
-    const std::size_t bytes = piece.size();
-    pending_.push_back({std::async(std::launch::async,
-                                   [this, piece = std::move(piece)] {
-                                     const ParsingSlot slot(parsing_);
-                                     return ParsePiece(piece);
-                                   }),
-                        bytes});
+    pending_.push_back(std::async(std::launch::async, [this, piece = std::move(piece)] {
+      const ParsingSlot slot(parsing_);
+      return ParsePiece(piece);
+    }));
   }
 
   // Takes over the rows of every piece still being read.
@@ -548,12 +533,6 @@ class PieceReader : public SheetDataSplitter::Sink {
     std::unique_ptr<WorksheetHandler> rows;
   };
 
-  // A piece being parsed, and its size.
-  struct Pending {
-    std::future<PieceRows> rows;
-    std::size_t bytes = 0;
-  };
-
   PieceRows ParsePiece(const std::string& piece) const {
     PieceRows result;
     result.budget = std::make_unique<TextBudget>(piece_text_limit_);
@@ -568,18 +547,10 @@ class PieceReader : public SheetDataSplitter::Sink {
   }
 
   void TakeOldest() {
-    Pending oldest = std::move(pending_.front());
+    std::future<PieceRows> oldest = std::move(pending_.front());
     pending_.pop_front();
-    taken_bytes_ += oldest.bytes;
-    const PieceRows piece = oldest.rows.get();
+    const PieceRows piece = oldest.get();
     handler_.Absorb(*piece.rows);
-    if (!reserved_ && entry_size_ && taken_bytes_ > 0) {
-      // The rows so far, scaled to the whole part, and a little more.
-      reserved_ = true;
-      const double scale = static_cast<double>(*entry_size_) / static_cast<double>(taken_bytes_);
-      handler_.ReserveRows(
-          static_cast<std::size_t>(static_cast<double>(handler_.row_count()) * scale * 1.02) + 64);
-    }
   }
 
   const std::string& entry_;
@@ -589,18 +560,13 @@ class PieceReader : public SheetDataSplitter::Sink {
   // How many pieces may wait or be parsed at once.
   std::size_t window_;
   std::size_t piece_text_limit_;
-  std::optional<std::uint64_t> entry_size_;
-  // Bytes of the part whose rows the handler holds; the rows are reserved
-  // once, from the first piece taken.
-  std::uint64_t taken_bytes_ = 0;
-  bool reserved_ = false;
   bool in_pieces_ = false;
   // Fixed once pieces start, read by every worker.
   std::vector<std::int64_t> header_positions_;
   std::string open_;
   std::counting_semaphore<> parsing_;
   // Declared last: destroying it waits for the workers that use the above.
-  std::deque<Pending> pending_;
+  std::deque<std::future<PieceRows>> pending_;
 };
 
 ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
@@ -609,7 +575,7 @@ ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
                             int threads, std::size_t piece_bytes) {
   WorksheetHandler handler(entry, context, budget, load_cell_parts);
   XmlStreamParser parser(entry, handler);
-  PieceReader pieces(entry, context, handler, parser, budget, threads, archive.InflatedSize(entry));
+  PieceReader pieces(entry, context, handler, parser, budget, threads);
   SheetDataSplitter splitter(piece_bytes, pieces);
   archive.StreamEntry(
       entry, [&splitter](std::string_view chunk) { splitter.Feed(chunk); }, EntryUse::Streamed);

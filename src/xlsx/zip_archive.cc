@@ -262,14 +262,6 @@ void ZipArchive::StreamEntry(const std::string& name,
   if (has_size && entry_read != stat.size) fail(kSizeMismatch);
 }
 
-std::optional<std::uint64_t> ZipArchive::InflatedSize(const std::string& name) const {
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
-    return std::nullopt;
-  return stat.size;
-}
-
 std::string ZipArchive::ReadEntry(const std::string& name) {
   std::string content;
   StreamEntry(name, [&content](std::string_view chunk) { content.append(chunk); });

@@ -73,10 +73,6 @@ class ZipArchive {
   /// The whole inflated entry; throws as `StreamEntry`.
   std::string ReadEntry(const std::string& name);
 
-  /// The size entry `name` says it inflates to, or none when it does not
-  /// say (reading checks that it holds).
-  std::optional<std::uint64_t> InflatedSize(const std::string& name) const;
-
   /// The bytes inflated so far, which the package total limits.
   std::uint64_t InflatedTotal() const { return total_read_; }
 
