@@ -8,9 +8,9 @@
 
 #include "table/date_time.h"
 #include "table/number_text.h"
-#include "xlsx/deflate_block.h"
-#include "xlsx/worksheet_xml.h"
-#include "xlsx/xml_text_escaping.h"
+#include "xlsx/package/deflate_block.h"
+#include "xlsx/package/xml_text_escaping.h"
+#include "xlsx/writer/worksheet_xml.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "table/date_time.h"
 #include "table/row_block_source.h"
-#include "xlsx/byte_sink.h"
-#include "xlsx/excel_workbook_writer.h"
+#include "xlsx/package/byte_sink.h"
+#include "xlsx/writer/excel_workbook_writer.h"
 
 namespace {
 

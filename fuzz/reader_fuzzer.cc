@@ -24,7 +24,7 @@
 #include "profiling/profile_inference.h"
 #include "synthesis/synthetic_row_generator.h"
 #include "table/errors.h"
-#include "xlsx/excel_workbook_reader.h"
+#include "xlsx/reader/excel_workbook_reader.h"
 
 namespace {
 

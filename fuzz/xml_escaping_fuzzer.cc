@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "table/unicode_text.h"
-#include "xlsx/spreadsheet_ml.h"
-#include "xlsx/xml_stream_parser.h"
-#include "xlsx/xml_text_escaping.h"
+#include "xlsx/package/spreadsheet_ml.h"
+#include "xlsx/package/xml_stream_parser.h"
+#include "xlsx/package/xml_text_escaping.h"
 
 namespace {
 

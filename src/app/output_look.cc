@@ -1,8 +1,8 @@
 #include "app/output_look.h"
 
 #include "app/column_width_rule.h"
-#include "xlsx/cell_format_table.h"
-#include "xlsx/output_stylesheet.h"
+#include "xlsx/reader/cell_format_table.h"
+#include "xlsx/writer/output_stylesheet.h"
 
 namespace tabloom::OutputLookBuilder {
 namespace {

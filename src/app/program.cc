@@ -16,8 +16,8 @@
 #include "table/clock.h"
 #include "table/errors.h"
 #include "table/unicode_text.h"
-#include "xlsx/excel_workbook_reader.h"
-#include "xlsx/excel_workbook_writer.h"
+#include "xlsx/reader/excel_workbook_reader.h"
+#include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::Program {
 namespace {

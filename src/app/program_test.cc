@@ -19,8 +19,8 @@
 #include "profiling/column_profile.h"
 #include "table/row_source.h"
 #include "table/test_support.h"
-#include "xlsx/excel_workbook_reader.h"
-#include "xlsx/excel_workbook_writer.h"
+#include "xlsx/reader/excel_workbook_reader.h"
+#include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom {
 namespace {

@@ -1,0 +1,74 @@
+// An output file that appears whole or not at all: bytes go to a hidden
+// temporary file beside the target, which replaces the target only when
+// `Commit` is called after the last byte.
+#ifndef TABLOOM_XLSX_ATOMIC_OUTPUT_FILE_H_
+#define TABLOOM_XLSX_ATOMIC_OUTPUT_FILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "xlsx/package/byte_sink.h"
+
+namespace tabloom {
+
+struct PendingOutputFile;
+
+class AtomicOutputFile final : public ByteSink {
+ public:
+  /// Prepares to write `output_path`. A symbolic link at `output_path` is
+  /// followed by the kernel, so the file it leads to is replaced and the link
+  /// stays. The temporary file is created with mode 0666 less the umask; a
+  /// replaced file's permission bits are kept, and, when running as root,
+  /// its owner and group too.
+  ///
+  /// Throws `InvalidOperationError` and leaves nothing behind when
+  ///   - the target exists and is not a regular file: "Could not replace the
+  ///     output file '<path>': it is a <directory / FIFO / socket /
+  ///     character device / block device>, not a regular file.";
+  ///   - the target has no write permission bit, whoever runs: "Could not
+  ///     replace the output file '<path>': it is read-only.";
+  ///   - `output_path` is a symbolic link that leads to no file: "Could not
+  ///     create the output file '<path>': it is a symbolic link to a missing
+  ///     file.";
+  ///   - anything else fails: "Could not create the output file '<path>':
+  ///     <system message>."
+  ///
+  /// Until `Commit` succeeds, SIGINT, SIGTERM and SIGHUP remove the
+  /// temporary file before they end the process as they normally would.
+  explicit AtomicOutputFile(std::string output_path);
+
+  /// Removes the temporary file unless `Commit` succeeded; an existing file
+  /// at the target is then left untouched.
+  ~AtomicOutputFile() override;
+
+  AtomicOutputFile(const AtomicOutputFile&) = delete;
+  AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+  /// Appends `bytes` to the temporary file. Throws `InvalidOperationError`
+  /// ("Could not write the output file '<path>': <system message>.").
+  /// REQUIRES: `Commit` has not been called.
+  void Write(std::string_view bytes) override;
+
+  /// Syncs the temporary file to disk, moves it over the target and syncs
+  /// the directory. Throws `InvalidOperationError` ("Could not write /
+  /// replace the output file '<path>': <system message>."); when the move
+  /// itself failed, the temporary file is gone and the target untouched.
+  /// REQUIRES: called at most once.
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(std::string_view action, int error) const;
+  void Discard() noexcept;
+
+  std::string output_path_;
+  int directory_fd_ = -1;
+  std::string target_name_;
+  int fd_ = -1;
+  // The temporary file's name, shared with the signal handler while the file
+  // exists.
+  PendingOutputFile* pending_ = nullptr;
+};
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_XLSX_ATOMIC_OUTPUT_FILE_H_
