@@ -76,7 +76,7 @@ bool IsOptionName(std::string_view arg) {
   static constexpr std::string_view kNames[] = {
       "-r",        "--rows",       "-o",        "--output",          "--sheet",
       "--seed",    "--name-style", "--explain", "--realistic-names", "--save-profile",
-      "--profile", "--today",      "--threads", "--keep-formats"};
+      "--profile", "--today",      "--threads", "--keep-formats",    "--keep-patterns"};
   return std::find(std::begin(kNames), std::end(kNames), arg) != std::end(kNames);
 }
 
@@ -164,6 +164,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
       ++i;
     } else if (option == "--keep-formats") {
       settings.keep_formats = true;
+    } else if (option == "--keep-patterns") {
+      settings.keep_patterns = true;
     } else {
       known = false;
     }

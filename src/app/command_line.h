@@ -38,6 +38,9 @@ struct RunSettings {
   /// The date that ranges measured from today use instead of the clock's.
   std::optional<DateTime> today;
   bool keep_formats = false;  ///< Keep the sample's number formats and widths.
+  /// Learn codes, blanks, digits and distributions from the cells, not only
+  /// the default heuristics.
+  bool keep_patterns = false;
 };
 
 enum class CommandLineAction {

@@ -97,6 +97,7 @@ const char kUsage[] =
     "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
     "  --profile <file>       Generate from saved profiles instead of a workbook\n"
     "  --keep-formats         Keep the sample's number formats and column widths\n"
+    "  --keep-patterns        Learn codes, blanks, digits and distributions from the cells\n"
     "  -h, --help             Show this help\n"
     "  --version              Show the version\n"
     "\n"
