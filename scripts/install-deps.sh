@@ -28,6 +28,8 @@ test_packages=(
   time                                         # /usr/bin/time -v in the benchmark
   libxlsxwriter-dev unzip                      # bench/run.sh's comparison writer
   clang libclang-rt-14-dev                     # libFuzzer builds of the fuzz targets
+  chromium                                     # headless browser that prints the --report page
+  python3-html5lib                             # strict HTML check of the --report page
 )
 
 packages=("${build_packages[@]}")
