@@ -85,8 +85,9 @@ std::string CategoryList(const ColumnProfile& profile) {
   return text;
 }
 
-// What generation will draw on for the column.
-std::string Learned(const ColumnProfile& profile) {
+}  // namespace
+
+std::string LearnedSummary(const ColumnProfile& profile) {
   switch (profile.Kind()) {
     case ColumnDataKind::Boolean:
       return "true in " + FormatRealNumber(profile.TrueRatio() * 100) + "% of rows";
@@ -126,6 +127,8 @@ std::string Learned(const ColumnProfile& profile) {
   return "";
 }
 
+namespace {
+
 std::string Reason(const KindReason& reason) {
   return reason.detail.empty() ? std::string("not recorded") : reason.detail;
 }
@@ -140,7 +143,7 @@ std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profi
     table.push_back({std::to_string(i + 1), Cut(OneLine(profile.ColumnName()), kMaxHeaderWidth),
                      std::string(KindName(profile.Kind())),
                      std::string(DisplayFormatName(profile.DisplayFormat())),
-                     Reason(profile.Reason()), Learned(profile)});
+                     Reason(profile.Reason()), LearnedSummary(profile)});
   }
   std::array<std::size_t, kFields> widths{};
   for (const Line& line : table) {

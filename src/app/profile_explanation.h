@@ -16,6 +16,10 @@ namespace tabloom {
 /// layout, the e-mail pattern, the number of text samples). Columns are
 /// padded to line up; headers longer than 24 characters are cut with "…", and
 /// line ends and tabs inside texts are shown as "\n" and "\t".
+/// What generation will draw on for the column, in words: its range, its
+/// categories, its e-mail pattern or phone layout, its number of samples.
+std::string LearnedSummary(const ColumnProfile& profile);
+
 std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles);
 
 }  // namespace tabloom

@@ -219,6 +219,12 @@ void ColumnMeasure::SetAxis(std::vector<double> values, std::optional<double> lo
       points_.push_back(values[i * (values.size() - 1) / (kMaxPoints - 1)]);
     }
   }
+  if (basis_ == ComparisonBasis::Lengths) {
+    // Generated texts often run shorter or longer than the samples: the axis
+    // starts at 0 and leaves room above the longest sample.
+    low = 0;
+    high = std::max(10.0, std::ceil(1.5 * (values.empty() ? 0 : values.back())));
+  }
   double lo = values.empty() ? low.value_or(0) : values.front();
   double hi = values.empty() ? high.value_or(lo) : values.back();
   if (low) lo = std::min(lo, *low);

@@ -26,11 +26,11 @@ constexpr int kRowHeight = 26;
 constexpr int kLegendHeight = 22;
 
 constexpr std::string_view kStyle = R"(
-body{font:14px/1.45 system-ui,sans-serif;color:#111;background:#fff;max-width:64em;margin:1.5em auto;padding:0 1em}
+body{font:14px/1.45 system-ui,sans-serif;color:#111;background:#fff;max-width:72em;margin:1.5em auto;padding:0 1em}
 h1{font-size:1.45em;margin:.2em 0 .6em}h2{font-size:1.2em;margin:1.4em 0 .5em;border-bottom:2px solid #333}
 h3{font-size:1.05em;margin:0 0 .3em}
 dl.head{display:grid;grid-template-columns:max-content 1fr;gap:.15em 1em;margin:0}dl.head dt{font-weight:bold}dl.head dd{margin:0}
-table{border-collapse:collapse;width:100%}th,td{border-bottom:1px solid #bbb;padding:.25em .45em;text-align:left;vertical-align:top}
+table{border-collapse:collapse;width:100%;font-size:13px}th,td{border-bottom:1px solid #bbb;padding:.25em .45em;text-align:left;vertical-align:top}
 th{background:#eee}td.n{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}
 tr.poor td{background:#fde8e8}.tag{font-weight:bold;white-space:nowrap}
 section.column{border-top:1px solid #999;padding:.6em 0;break-inside:avoid}
@@ -297,8 +297,8 @@ std::string RenderReportPage(const ReportRun& run, const std::vector<ReportColum
   }
   out +=
       "</p>\n<table>\n<thead><tr><th>#</th><th>Column</th><th>Kind</th><th>Why</th>"
-      "<th>Learned</th><th>Score</th><th>Blank " +
-      sample_name + " \u2192 output</th><th>Distinct " + sample_name +
+      "<th>Learned</th><th>Score</th><th>Blank<br>" +
+      sample_name + " \u2192 output</th><th>Distinct<br>" + sample_name +
       " \u2192 output</th></tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const ColumnTally& reference = measures[i].Reference();
@@ -313,10 +313,10 @@ std::string RenderReportPage(const ReportRun& run, const std::vector<ReportColum
     out += "<td class=\"n\">" + ScoreText(scores[i]);
     if (scores[i]) out += " <span class=\"tag\">" + std::string(ScoreWord(*scores[i])) + "</span>";
     out += "</td>";
-    out += "<td class=\"n\">" + Percent(reference.blanks, reference.cells) + " \u2192 " +
+    out += "<td class=\"n\">" + Percent(reference.blanks, reference.cells) + "<br>\u2192 " +
            Percent(output[i].blanks, output[i].cells) + "</td>";
-    out += "<td class=\"n\">" + DistinctShare(reference) + " \u2192 " + DistinctShare(output[i]) +
-           "</td></tr>\n";
+    out += "<td class=\"n\">" + DistinctShare(reference) + "<br>\u2192 " +
+           DistinctShare(output[i]) + "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
 
