@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "report/distribution_scores.h"
 #include "table/cell_value_parsing.h"
@@ -27,12 +28,7 @@ std::uint64_t Mix(std::uint64_t x) {
 }
 
 std::uint64_t TextHash(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
-  }
-  return Mix(hash);
+  return Mix(static_cast<std::uint64_t>(std::hash<std::string_view>()(text)));
 }
 
 double Days(DateTime date) {
@@ -83,8 +79,19 @@ ComparisonBasis BasisOf(ColumnDataKind kind) {
   return ComparisonBasis::Lengths;
 }
 
-std::uint64_t CellHash(const TableCellValue& value) {
-  if (value.IsBlank()) return Mix(1);
+namespace {
+
+// Blank in the sense of `TableCellValue::IsBlank`, without decoding texts
+// that start with a printable ASCII character, as most do.
+bool IsBlankCell(const TableCellValue& value) {
+  if (const std::string* text = value.IfText()) {
+    if (!text->empty() && text->front() > ' ' && text->front() < 0x7F) return false;
+  }
+  return value.IsBlank();
+}
+
+// `CellHash` of a cell known not to be blank.
+std::uint64_t PresentCellHash(const TableCellValue& value) {
   if (const std::string* text = value.IfText()) return TextHash(*text) ^ 5;
   if (const bool* boolean = value.IfBoolean()) return Mix(*boolean ? 2 : 3);
   if (const DateTime* date = value.IfDate()) {
@@ -99,8 +106,18 @@ std::uint64_t CellHash(const TableCellValue& value) {
   return Mix(bits * 7 + 1);
 }
 
+constexpr std::uint64_t kBlankHash = 0x5bd1e9955bd1e995ULL;
+
+}  // namespace
+
+std::uint64_t CellHash(const TableCellValue& value) {
+  return IsBlankCell(value) ? kBlankHash : PresentCellHash(value);
+}
+
 bool SameCellValue(const TableCellValue& a, const TableCellValue& b) {
-  if (a.IsBlank() || b.IsBlank()) return a.IsBlank() && b.IsBlank();
+  const bool blank_a = IsBlankCell(a);
+  const bool blank_b = IsBlankCell(b);
+  if (blank_a || blank_b) return blank_a && blank_b;
   const std::optional<std::int64_t> whole_a = WholeValue(a);
   const std::optional<std::int64_t> whole_b = WholeValue(b);
   if (whole_a || whole_b) return whole_a == whole_b;
@@ -118,6 +135,15 @@ void ColumnTally::Count(const CellCode& code) {
       break;
   }
   distinct.Add(code.hash);
+}
+
+void ColumnTally::Merge(const ColumnTally& other) {
+  cells += other.cells;
+  blanks += other.blanks;
+  unmeasured += other.unmeasured;
+  for (std::size_t i = 0; i < buckets.size(); ++i) buckets[i] += other.buckets[i];
+  for (std::size_t i = 0; i < bins.size(); ++i) bins[i] += other.bins[i];
+  distinct.Merge(other.distinct);
 }
 
 std::optional<double> ColumnMeasure::Measure(const TableCellValue& value) const {
@@ -158,11 +184,18 @@ std::optional<double> ColumnMeasure::Measure(const TableCellValue& value) const 
 
 CellCode ColumnMeasure::Code(const TableCellValue& value) const {
   CellCode code;
-  code.hash = CellHash(value);
-  if (value.IsBlank()) return code;
+  if (IsBlankCell(value)) {
+    code.hash = kBlankHash;
+    return code;
+  }
+  code.hash = PresentCellHash(value);
   if (basis_ == ComparisonBasis::Categories) {
     code.state = CellCode::State::Measured;
+    // Booleans are looked up by their fixed texts, without making them.
+    static const std::string kTrue = "TRUE";
+    static const std::string kFalse = "FALSE";
     const std::string* text = value.IfText();
+    if (const bool* boolean = value.IfBoolean()) text = *boolean ? &kTrue : &kFalse;
     const auto found =
         text ? category_index_.find(*text) : category_index_.find(value.AsString().value_or(""));
     code.bucket = found == category_index_.end() ? static_cast<std::uint32_t>(categories_.size())
@@ -184,7 +217,7 @@ CellCode ColumnMeasure::CodeOfMeasured(double x, std::uint64_t hash) const {
   const auto point = std::lower_bound(points_.begin(), points_.end(), x);
   const auto index = static_cast<std::uint32_t>(point - points_.begin());
   code.bucket = 2 * index + (point != points_.end() && *point == x ? 1 : 0);
-  const double position = ((whole_bins_ ? std::floor(x) : x) - low_) / width_;
+  const double position = ((whole_bins_ ? std::floor(x) : x) - low_) * inverse_width_;
   if (position < 0) {
     code.bin = kBins;
   } else if (position >= static_cast<double>(bin_count_)) {
@@ -244,6 +277,7 @@ void ColumnMeasure::SetAxis(std::vector<double> values, std::optional<double> lo
     bin_count_ = hi > lo ? kBins : 1;
   }
   bin_count_ = std::clamp<std::size_t>(bin_count_, 1, kBins);
+  inverse_width_ = 1 / width_;
 }
 
 void ColumnMeasure::CountReference(const std::vector<TableCellValue>& values) {

@@ -64,6 +64,9 @@ struct ColumnTally {
 
   std::int64_t Present() const { return cells - blanks; }
   void Count(const CellCode& code);
+  /// Adds the counts of `other`, a tally of the same measure; the examples
+  /// are left alone.
+  void Merge(const ColumnTally& other);
 };
 
 /// How one column is measured and binned, fixed before any row is made, and
@@ -129,6 +132,7 @@ class ColumnMeasure {
   bool whole_bins_ = false;  // Bins of whole units (whole numbers, days, lengths).
   double low_ = 0;
   double width_ = 1;
+  double inverse_width_ = 1;
   std::size_t bin_count_ = 1;
   std::vector<std::string> categories_;
   std::unordered_map<std::string, std::uint32_t> category_index_;

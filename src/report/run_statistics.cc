@@ -1,35 +1,38 @@
 #include "report/run_statistics.h"
 
+#include <unordered_set>
+
 namespace tabloom {
-namespace {
-
-std::uint64_t CombineRowHash(std::uint64_t row_hash, std::uint64_t cell_hash) {
-  return (row_hash ^ cell_hash) * 0x9E3779B97F4A7C15ULL + (row_hash >> 29);
-}
-
-}  // namespace
 
 RunStatistics::RunStatistics(std::vector<ColumnMeasure> measures, const ExcelTableData* sample)
     : measures_(std::move(measures)), sample_(sample) {
   for (const ColumnMeasure& measure : measures_) output_.push_back(measure.EmptyTally());
+  thresholds_ = std::make_unique<std::atomic<std::uint64_t>[]>(measures_.size());
+  for (std::size_t i = 0; i < measures_.size(); ++i) thresholds_[i] = UINT64_MAX;
   if (sample_ == nullptr || sample_->columns.size() != measures_.size()) {
     sample_ = nullptr;
     return;
   }
-  const std::size_t rows = sample_->RowCount();
-  sample_rows_.reserve(rows);
-  for (std::size_t row = 0; row < rows; ++row) {
-    std::uint64_t hash = 0;
-    for (const SampleColumn& column : sample_->columns) {
-      hash = CombineRowHash(hash, CellHash(column.ValueAt(row)));
+  std::size_t most_distinct = 0;
+  for (std::size_t column = 0; column < sample_->columns.size(); ++column) {
+    std::unordered_set<std::uint64_t> hashes;
+    const SampleColumn& cells = sample_->columns[column];
+    for (std::size_t row = 0; row < cells.size(); ++row)
+      hashes.insert(CellHash(cells.ValueAt(row)));
+    if (hashes.size() > most_distinct) {
+      most_distinct = hashes.size();
+      key_column_ = column;
     }
-    sample_rows_.emplace(hash, row);
   }
+  const SampleColumn& key = sample_->columns[key_column_];
+  key_rows_.reserve(key.size());
+  for (std::size_t row = 0; row < key.size(); ++row)
+    key_rows_.emplace(CellHash(key.ValueAt(row)), row);
 }
 
-bool RunStatistics::EqualsSampleRow(const TableRow& row, std::uint64_t hash) const {
+bool RunStatistics::EqualsSampleRow(const TableRow& row, std::uint64_t key_hash) const {
   if (row.size() != measures_.size()) return false;
-  const auto [first, last] = sample_rows_.equal_range(hash);
+  const auto [first, last] = key_rows_.equal_range(key_hash);
   for (auto it = first; it != last; ++it) {
     bool same = true;
     for (std::size_t column = 0; same && column < row.size(); ++column) {
@@ -41,32 +44,32 @@ bool RunStatistics::EqualsSampleRow(const TableRow& row, std::uint64_t hash) con
 }
 
 BlockObservation RunStatistics::Observe(const std::vector<TableRow>& rows) const {
+  static const TableCellValue kBlank;
   BlockObservation observation;
   observation.rows = static_cast<std::int64_t>(rows.size());
-  observation.codes.resize(measures_.size());
-  observation.examples.resize(measures_.size());
+  observation.columns.reserve(measures_.size());
+  for (std::size_t column = 0; column < measures_.size(); ++column) {
+    observation.columns.push_back(measures_[column].EmptyTally());
+    observation.columns.back().distinct.SetCeiling(thresholds_[column].load());
+  }
+  // Column by column, so that each pass touches one measure and one tally.
+  std::vector<std::uint64_t> key_hashes(sample_ != nullptr ? rows.size() : 0);
   for (std::size_t column = 0; column < measures_.size(); ++column) {
     const ColumnMeasure& measure = measures_[column];
-    std::vector<CellCode>& codes = observation.codes[column];
-    std::vector<std::string>& examples = observation.examples[column];
-    codes.reserve(rows.size());
-    for (const TableRow& row : rows) {
-      static const TableCellValue kBlank;
-      const TableCellValue& value = column < row.size() ? row[column] : kBlank;
-      codes.push_back(measure.Code(value));
-      if (examples.size() < ColumnMeasure::kExamples && !value.IsBlank()) {
-        examples.push_back(value.AsString().value_or(""));
+    ColumnTally& tally = observation.columns[column];
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const TableCellValue& value = column < rows[row].size() ? rows[row][column] : kBlank;
+      const CellCode code = measure.Code(value);
+      tally.Count(code);
+      if (code.state != CellCode::State::Blank &&
+          tally.examples.size() < ColumnMeasure::kExamples) {
+        tally.examples.push_back(value.AsString().value_or(""));
       }
+      if (!key_hashes.empty() && column == key_column_) key_hashes[row] = code.hash;
     }
   }
-  if (sample_ != nullptr) {
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      std::uint64_t hash = 0;
-      for (const std::vector<CellCode>& codes : observation.codes) {
-        hash = CombineRowHash(hash, codes[row].hash);
-      }
-      if (EqualsSampleRow(rows[row], hash)) ++observation.rows_equal_to_sample;
-    }
+  for (std::size_t row = 0; row < key_hashes.size(); ++row) {
+    if (EqualsSampleRow(rows[row], key_hashes[row])) ++observation.rows_equal_to_sample;
   }
   return observation;
 }
@@ -76,8 +79,10 @@ void RunStatistics::Count(BlockObservation& observation) {
   rows_equal_to_sample_ += observation.rows_equal_to_sample;
   for (std::size_t column = 0; column < output_.size(); ++column) {
     ColumnTally& tally = output_[column];
-    for (const CellCode& code : observation.codes[column]) tally.Count(code);
-    for (std::string& example : observation.examples[column]) {
+    ColumnTally& block = observation.columns[column];
+    tally.Merge(block);
+    thresholds_[column] = tally.distinct.Threshold();
+    for (std::string& example : block.examples) {
       if (tally.examples.size() < ColumnMeasure::kExamples) {
         tally.examples.push_back(std::move(example));
       }

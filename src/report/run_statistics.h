@@ -6,8 +6,10 @@
 #ifndef TABLOOM_REPORT_RUN_STATISTICS_H_
 #define TABLOOM_REPORT_RUN_STATISTICS_H_
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -19,14 +21,14 @@
 
 namespace tabloom {
 
-/// One block of rows reduced to what is counted of it.
+/// One block of rows reduced to what is counted of it, on the thread that
+/// made it.
 struct BlockObservation {
   std::int64_t rows = 0;
   std::int64_t rows_equal_to_sample = 0;
-  /// Per column, the code of each row's cell.
-  std::vector<std::vector<CellCode>> codes;
-  /// Per column, the first present values in the block, as text.
-  std::vector<std::vector<std::string>> examples;
+  /// Per column, the counts of the block's cells and its first present
+  /// values.
+  std::vector<ColumnTally> columns;
 };
 
 class RunStatistics {
@@ -56,17 +58,25 @@ class RunStatistics {
   bool ComparesRows() const { return sample_ != nullptr; }
 
  private:
-  bool EqualsSampleRow(const TableRow& row, std::uint64_t hash) const;
+  bool EqualsSampleRow(const TableRow& row, std::uint64_t key_hash) const;
   void Count(BlockObservation& observation);
 
   std::vector<ColumnMeasure> measures_;
   const ExcelTableData* sample_;
-  std::unordered_multimap<std::uint64_t, std::size_t> sample_rows_;  // Row hash to row.
+  // The column whose sample values are most often distinct, and the hashes
+  // of its sample values: an output row whose cell there matches none can
+  // equal no sample row, which spares hashing the rest of the row.
+  std::size_t key_column_ = 0;
+  std::unordered_multimap<std::uint64_t, std::size_t> key_rows_;  // Cell hash to row.
 
   std::mutex mutex_;
   std::int64_t next_block_ = 0;
   std::map<std::int64_t, BlockObservation> waiting_;
   std::vector<ColumnTally> output_;
+  // Per column, the output's distinct-hash threshold as last counted: blocks
+  // drop larger hashes before they are counted. It only falls, so a block
+  // that reads an older one keeps a few hashes more, never fewer.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> thresholds_;
   std::int64_t rows_ = 0;
   std::int64_t rows_equal_to_sample_ = 0;
 };
