@@ -125,25 +125,20 @@ bool SameCellValue(const TableCellValue& a, const TableCellValue& b) {
 }
 
 void ColumnTally::Count(const CellCode& code) {
+  CountAllButDistinct(code);
+  if (code.state != CellCode::State::Blank) distinct.Add(code.hash);
+}
+
+void ColumnTally::CountAllButDistinct(const CellCode& code) {
   ++cells;
   switch (code.state) {
     case CellCode::State::Blank: ++blanks; return;
-    case CellCode::State::Unmeasured: ++unmeasured; break;
+    case CellCode::State::Unmeasured: ++unmeasured; return;
     case CellCode::State::Measured:
       ++buckets[code.bucket];
       if (!bins.empty()) ++bins[code.bin];
-      break;
+      return;
   }
-  distinct.Add(code.hash);
-}
-
-void ColumnTally::Merge(const ColumnTally& other) {
-  cells += other.cells;
-  blanks += other.blanks;
-  unmeasured += other.unmeasured;
-  for (std::size_t i = 0; i < buckets.size(); ++i) buckets[i] += other.buckets[i];
-  for (std::size_t i = 0; i < bins.size(); ++i) bins[i] += other.bins[i];
-  distinct.Merge(other.distinct);
 }
 
 std::optional<double> ColumnMeasure::Measure(const TableCellValue& value) const {

@@ -64,9 +64,8 @@ struct ColumnTally {
 
   std::int64_t Present() const { return cells - blanks; }
   void Count(const CellCode& code);
-  /// Adds the counts of `other`, a tally of the same measure; the examples
-  /// are left alone.
-  void Merge(const ColumnTally& other);
+  /// As `Count`, leaving `distinct` alone.
+  void CountAllButDistinct(const CellCode& code);
 };
 
 /// How one column is measured and binned, fixed before any row is made, and

@@ -47,23 +47,23 @@ BlockObservation RunStatistics::Observe(const std::vector<TableRow>& rows) const
   static const TableCellValue kBlank;
   BlockObservation observation;
   observation.rows = static_cast<std::int64_t>(rows.size());
-  observation.columns.reserve(measures_.size());
-  for (std::size_t column = 0; column < measures_.size(); ++column) {
-    observation.columns.push_back(measures_[column].EmptyTally());
-    observation.columns.back().distinct.SetCeiling(thresholds_[column].load());
-  }
-  // Column by column, so that each pass touches one measure and one tally.
+  observation.columns.resize(measures_.size());
+  // Column by column, so that each pass touches one measure and one column.
   std::vector<std::uint64_t> key_hashes(sample_ != nullptr ? rows.size() : 0);
   for (std::size_t column = 0; column < measures_.size(); ++column) {
     const ColumnMeasure& measure = measures_[column];
-    ColumnTally& tally = observation.columns[column];
+    BlockObservation::Column& counted = observation.columns[column];
+    counted.codes.reserve(rows.size());
+    counted.distinct.SetCeiling(thresholds_[column].load());
     for (std::size_t row = 0; row < rows.size(); ++row) {
       const TableCellValue& value = column < rows[row].size() ? rows[row][column] : kBlank;
       const CellCode code = measure.Code(value);
-      tally.Count(code);
-      if (code.state != CellCode::State::Blank &&
-          tally.examples.size() < ColumnMeasure::kExamples) {
-        tally.examples.push_back(value.AsString().value_or(""));
+      counted.codes.push_back(code);
+      if (code.state != CellCode::State::Blank) {
+        counted.distinct.Add(code.hash);
+        if (counted.examples.size() < ColumnMeasure::kExamples) {
+          counted.examples.push_back(value.AsString().value_or(""));
+        }
       }
       if (!key_hashes.empty() && column == key_column_) key_hashes[row] = code.hash;
     }
@@ -79,8 +79,9 @@ void RunStatistics::Count(BlockObservation& observation) {
   rows_equal_to_sample_ += observation.rows_equal_to_sample;
   for (std::size_t column = 0; column < output_.size(); ++column) {
     ColumnTally& tally = output_[column];
-    ColumnTally& block = observation.columns[column];
-    tally.Merge(block);
+    BlockObservation::Column& block = observation.columns[column];
+    for (const CellCode& code : block.codes) tally.CountAllButDistinct(code);
+    tally.distinct.Merge(block.distinct);
     thresholds_[column] = tally.distinct.Threshold();
     for (std::string& example : block.examples) {
       if (tally.examples.size() < ColumnMeasure::kExamples) {

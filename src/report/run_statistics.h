@@ -26,9 +26,15 @@ namespace tabloom {
 struct BlockObservation {
   std::int64_t rows = 0;
   std::int64_t rows_equal_to_sample = 0;
-  /// Per column, the counts of the block's cells and its first present
-  /// values.
-  std::vector<ColumnTally> columns;
+  /// What is counted of one column's cells: a code per cell (a few bytes
+  /// each, however many buckets the column's measure has), the distinct
+  /// hashes that can still matter, the first present values.
+  struct Column {
+    std::vector<CellCode> codes;
+    DistinctSketch distinct;
+    std::vector<std::string> examples;
+  };
+  std::vector<Column> columns;
 };
 
 class RunStatistics {
