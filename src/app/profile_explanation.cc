@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "profiling/pattern_description.h"
 #include "synthesis/synthetic_cell_rules.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
@@ -85,9 +86,8 @@ std::string CategoryList(const ColumnProfile& profile) {
   return text;
 }
 
-}  // namespace
-
-std::string LearnedSummary(const ColumnProfile& profile) {
+// What generation will draw on for the column by its kind's members alone.
+std::string LearnedByKind(const ColumnProfile& profile) {
   switch (profile.Kind()) {
     case ColumnDataKind::Boolean:
       return "true in " + FormatRealNumber(profile.TrueRatio() * 100) + "% of rows";
@@ -127,13 +127,22 @@ std::string LearnedSummary(const ColumnProfile& profile) {
   return "";
 }
 
-namespace {
-
 std::string Reason(const KindReason& reason) {
   return reason.detail.empty() ? std::string("not recorded") : reason.detail;
 }
 
 }  // namespace
+
+std::string LearnedSummary(const ColumnProfile& profile) {
+  return DescribeLearnedPatterns(profile, LearnedByKind(profile));
+}
+
+std::optional<std::string> LearnedPatternSummary(const ColumnProfile& profile) {
+  std::string by_kind = LearnedByKind(profile);
+  std::string summary = DescribeLearnedPatterns(profile, by_kind);
+  if (summary == by_kind) return std::nullopt;
+  return summary;
+}
 
 std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles) {
   std::vector<Line> table;

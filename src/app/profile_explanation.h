@@ -3,6 +3,7 @@
 #ifndef TABLOOM_APP_PROFILE_EXPLANATION_H_
 #define TABLOOM_APP_PROFILE_EXPLANATION_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,21 @@
 
 namespace tabloom {
 
+/// What generation will draw on for the column, in words: its range, its
+/// categories, its e-mail pattern or phone layout, its number of samples,
+/// or what --keep-patterns learned in their place.
+std::string LearnedSummary(const ColumnProfile& profile);
+
+/// `LearnedSummary` when what --keep-patterns learned changes it, else
+/// nothing.
+std::optional<std::string> LearnedPatternSummary(const ColumnProfile& profile);
+
 /// A heading line and one line per profile: position (from 1), header, kind,
 /// display format, the reason for the kind, and what was learned (range,
 /// up to five categories with their weights and how many more, the phone
 /// layout, the e-mail pattern, the number of text samples). Columns are
 /// padded to line up; headers longer than 24 characters are cut with "…", and
 /// line ends and tabs inside texts are shown as "\n" and "\t".
-/// What generation will draw on for the column, in words: its range, its
-/// categories, its e-mail pattern or phone layout, its number of samples.
-std::string LearnedSummary(const ColumnProfile& profile);
-
 std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles);
 
 }  // namespace tabloom

@@ -108,7 +108,8 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "  Note: Few sample rows detected \u2014 expanding ranges so output still varies (add "
         "more samples for tighter realism).");
   }
-  std::vector<ColumnProfile> profiles = BuildProfiles(table);
+  std::vector<ColumnProfile> profiles =
+      BuildProfiles(table, ProfilingOptions{settings.keep_patterns});
   if (settings.report_path) {
     Learned learned{table.sheet_name, table.headers, std::move(profiles), table.column_looks,
                     nullptr};
@@ -142,6 +143,11 @@ ReportRun ReportRunOf(const RunSettings& settings, const Learned& learned,
                     std::chrono::duration<double>(elapsed).count(), std::chars_format::fixed, 2);
   run.wall_time = std::string(seconds, written.ptr) + " s";
   run.keep_patterns = settings.keep_patterns;
+  for (const ColumnProfile& profile : learned.profiles) {
+    if (const std::optional<std::string> found = LearnedPatternSummary(profile)) {
+      run.pattern_findings.push_back(profile.ColumnName() + ": " + *found);
+    }
+  }
   return run;
 }
 

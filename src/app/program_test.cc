@@ -1135,7 +1135,8 @@ TEST_F(EndToEndTest, ReportForEveryWayOfRunning) {
       {{"customers.xlsx"}, "rows equal a sample row."},
       {{"customers.xlsx", "--keep-formats"},
        "<dt>Options</dt><dd>--name-style mock, --keep-formats"},
-      {{"customers.xlsx", "--keep-patterns", "--realistic-names"}, "--keep-patterns found"},
+      {{"customers.xlsx", "--keep-patterns", "--realistic-names"},
+       "--keep-patterns found:<ul>\n<li>Amount: 2 decimals"},
       {{"--profile", "p.json"}, "No sample rows to compare the output rows with"},
   };
   for (const Case& c : cases) {
