@@ -106,6 +106,13 @@ std::uint64_t PresentCellHash(const TableCellValue& value) {
   return Mix(bits * 7 + 1);
 }
 
+// `Utf16Length`, without decoding texts that are all ASCII, as most are.
+std::size_t TextLength(std::string_view text) {
+  unsigned char high_bits = 0;
+  for (const char c : text) high_bits |= static_cast<unsigned char>(c);
+  return high_bits < 0x80 ? text.size() : Utf16Length(text);
+}
+
 constexpr std::uint64_t kBlankHash = 0x5bd1e9955bd1e995ULL;
 
 }  // namespace
@@ -145,8 +152,8 @@ std::optional<double> ColumnMeasure::Measure(const TableCellValue& value) const 
   switch (basis_) {
     case ComparisonBasis::Categories: return 0.0;
     case ComparisonBasis::Lengths: {
-      if (const std::string* text = value.IfText()) return static_cast<double>(Utf16Length(*text));
-      return static_cast<double>(Utf16Length(value.AsString().value_or("")));
+      if (const std::string* text = value.IfText()) return static_cast<double>(TextLength(*text));
+      return static_cast<double>(TextLength(value.AsString().value_or("")));
     }
     case ComparisonBasis::Values: break;
   }
