@@ -84,6 +84,52 @@ TEST(RunStatisticsTest, BlocksCountedInAnyOrderGiveTheSameCounts) {
   }
 }
 
+// Rows 0..count-1 of one whole number each, 1000 rows a block.
+class IdSource final : public RowBlockSource {
+ public:
+  explicit IdSource(std::int64_t count) : count_(count) {}
+  const std::vector<std::string>& ColumnNames() const override { return names_; }
+  std::int64_t RowCount() const override { return count_; }
+  std::int32_t BlockRows() const override { return 1000; }
+  void FillBlock(std::int64_t block, std::vector<TableRow>& rows) const override {
+    rows.clear();
+    for (std::int64_t i = block * 1000; i < std::min(count_, (block + 1) * 1000); ++i) {
+      rows.push_back({Int(i)});
+    }
+  }
+
+ private:
+  std::vector<std::string> names_ = {"Id"};
+  std::int64_t count_;
+};
+
+// Blocks counted after many others drop most hashes early; the estimate
+// must be the one that counting every hash gives.
+TEST(RunStatisticsTest, DistinctValuesBeyondTheSketchAreEstimatedAlikeInAnyOrder) {
+  const ColumnProfile id = ColumnProfile("Id").With([](ColumnProfile::Members& m) {
+    m.kind = ColumnDataKind::Integer;
+    m.integer_max = 100'000;
+  });
+  const IdSource source(50'000);
+  std::vector<double> estimates;
+  for (const bool forward : {true, false}) {
+    std::vector<ColumnMeasure> measures;
+    measures.push_back(ColumnMeasure::FromProfile(id, 50'000));
+    RunStatistics statistics(std::move(measures));
+    const StatisticsGatheringSource gathering(source, statistics);
+    std::vector<TableRow> rows;
+    for (std::int64_t i = 0; i < 50; ++i) gathering.FillBlock(forward ? i : 49 - i, rows);
+    EXPECT_EQ(statistics.Rows(), 50'000);
+    EXPECT_FALSE(statistics.Output()[0].distinct.IsExact());
+    estimates.push_back(statistics.Output()[0].distinct.Estimate());
+  }
+  DistinctSketch every;
+  for (std::int64_t i = 0; i < 50'000; ++i) every.Add(CellHash(Int(i)));
+  EXPECT_DOUBLE_EQ(estimates[0], every.Estimate());
+  EXPECT_DOUBLE_EQ(estimates[1], every.Estimate());
+  EXPECT_NEAR(estimates[0], 50'000, 50'000 * 0.05);
+}
+
 TEST(RunStatisticsTest, WithoutASampleNoRowsAreCompared) {
   const ExcelTableData table = Sample();
   RunStatistics statistics(Measures(table));
