@@ -219,13 +219,13 @@ CellCode ColumnMeasure::CodeOfMeasured(double x, std::uint64_t hash) const {
   const auto point = std::lower_bound(points_.begin(), points_.end(), x);
   const auto index = static_cast<std::uint32_t>(point - points_.begin());
   code.bucket = 2 * index + (point != points_.end() && *point == x ? 1 : 0);
-  const double position = ((whole_bins_ ? std::floor(x) : x) - low_) * inverse_width_;
+  const double axis_x = whole_bins_ ? std::floor(x) : x;
+  const double position = (axis_x - low_) * inverse_width_;
   if (position < 0) {
     code.bin = kBins;
   } else if (position >= static_cast<double>(bin_count_)) {
-    // The top of a continuous axis belongs to its last bin.
-    const bool on_top = !whole_bins_ && x <= low_ + width_ * static_cast<double>(bin_count_);
-    code.bin = on_top ? static_cast<std::uint16_t>(bin_count_ - 1) : kBins + 1;
+    // The top of the axis belongs to the last bin, whatever the rounding.
+    code.bin = axis_x <= high_ ? static_cast<std::uint16_t>(bin_count_ - 1) : kBins + 1;
   } else {
     code.bin = static_cast<std::uint16_t>(position);
   }
@@ -275,11 +275,14 @@ void ColumnMeasure::SetAxis(std::vector<double> values, std::optional<double> lo
     bin_count_ = static_cast<std::size_t>(std::ceil(units / width_));
   } else {
     low_ = lo;
-    width_ = hi > lo ? (hi - lo) / kBins : 1;
+    // Divided before subtracting, so that a range as wide as the doubles
+    // reach still has a finite bin width.
+    width_ = hi > lo ? hi / kBins - lo / kBins : 1;
     bin_count_ = hi > lo ? kBins : 1;
   }
   bin_count_ = std::clamp<std::size_t>(bin_count_, 1, kBins);
   inverse_width_ = 1 / width_;
+  high_ = hi;
 }
 
 void ColumnMeasure::CountReference(const std::vector<TableCellValue>& values) {
@@ -461,7 +464,11 @@ std::string ColumnMeasure::AxisText(double value) const {
       return DateTime(static_cast<std::int64_t>(ticks)).ToIsoDateString();
     }
   }
-  if (whole_bins_) return FormatWholeNumber(static_cast<std::int64_t>(value));
+  // Edges of whole bins beyond the 64-bit range are written as plain digits.
+  if (whole_bins_ && std::abs(value) < 9.2e18) {
+    return FormatWholeNumber(static_cast<std::int64_t>(value));
+  }
+  if (whole_bins_) return FixedText(value, 0);
   // Enough decimals to tell neighbouring bin edges apart.
   const int decimals =
       width_ > 0 ? std::clamp(1 - static_cast<int>(std::floor(std::log10(width_))), 0, 6) : 2;

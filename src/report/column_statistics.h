@@ -132,6 +132,7 @@ class ColumnMeasure {
   double low_ = 0;
   double width_ = 1;
   double inverse_width_ = 1;
+  double high_ = 0;  // The top of the axis, in the last bin.
   std::size_t bin_count_ = 1;
   std::vector<std::string> categories_;
   std::unordered_map<std::string, std::uint32_t> category_index_;

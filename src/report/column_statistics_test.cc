@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tabloom {
 namespace {
 
@@ -82,6 +84,32 @@ TEST(ColumnStatisticsTest, DecimalAxisKeepsItsTopInTheLastBin) {
   EXPECT_EQ(output.bins[9], 1);
   EXPECT_EQ(output.bins[ColumnMeasure::kBins + 1], 1);
   EXPECT_EQ(output.unmeasured, 1);
+}
+
+// Ranges as wide as the numbers reach still give finite bins and labels.
+TEST(ColumnStatisticsTest, ExtremeRangesKeepTheirBinsFinite) {
+  const ColumnProfile wide_whole = Make(ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = std::numeric_limits<std::int64_t>::min();
+    m.integer_max = std::numeric_limits<std::int64_t>::max();
+  });
+  const ColumnMeasure whole =
+      ColumnMeasure::FromSample(wide_whole, SampleColumn::FromValues({{Int(0)}}), 10);
+  EXPECT_EQ(whole.BinLabel(0).substr(0, 21), "-9223372036854775808 ");
+  EXPECT_EQ(Tally(whole, {Int(std::numeric_limits<std::int64_t>::max())}).bins[9], 1);
+
+  const ColumnProfile wide_real = Make(ColumnDataKind::Decimal, [](Members& m) {
+    m.decimal_min = -1e308;
+    m.decimal_max = 1e308;
+  });
+  const ColumnMeasure real = ColumnMeasure::FromSample(
+      wide_real, SampleColumn::FromValues({{TableCellValue::FromDouble(0)}}), 10);
+  const ColumnTally tally =
+      Tally(real, {TableCellValue::FromDouble(-1e308), TableCellValue::FromDouble(0),
+                   TableCellValue::FromDouble(1e308)});
+  EXPECT_EQ(tally.bins[0], 1);
+  EXPECT_EQ(tally.bins[5], 1);
+  EXPECT_EQ(tally.bins[9], 1);
+  EXPECT_FALSE(real.BinLabel(9).empty());
 }
 
 TEST(ColumnStatisticsTest, DatesAreCountedInDaysAndLabelledAsDates) {
