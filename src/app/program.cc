@@ -65,6 +65,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
 }
 
+[[noreturn]] void FailConsoleOutput() {
+  throw InvalidOperationError("Could not write to standard output.");
+}
+
 // What generation works from: learned from the sample workbook, or loaded
 // from a saved profile.
 struct Learned {
@@ -124,6 +128,10 @@ void RunPipeline(const RunSettings& settings, Console& console) {
   }
   if (settings.explain) {
     for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
+    // The lines are what this run makes, so losing them is a failure. A
+    // workbook run's lines only report progress: a reader that stops early
+    // does not fail it.
+    if (console.OutputFailed()) FailConsoleOutput();
     return;
   }
   console.WriteLine("  Name style: " +
@@ -169,6 +177,14 @@ class BlockWriter {
  private:
   Console& console_;
 };
+
+// 0 when the lines that were the run's product reached standard output,
+// else 1 after an error line.
+int ConsoleOutputStatus(Console& console) {
+  if (!console.OutputFailed()) return 0;
+  console.WriteErrorLine("Error: Could not write to standard output.");
+  return 1;
+}
 
 }  // namespace
 
@@ -219,14 +235,14 @@ int Main(const std::vector<std::string>& args, Console& console) {
   // The version line stands alone, so that scripts can read it.
   if (command_line.action == CommandLineAction::ShowVersion) {
     console.WriteLine(VersionLine());
-    return 0;
+    return ConsoleOutputStatus(console);
   }
   console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   for (const std::string& warning : command_line.warnings) {
     console.WriteWarningLine("Warning: " + warning);
   }
   switch (command_line.action) {
-    case CommandLineAction::ShowUsage: PrintUsage(console); return 0;
+    case CommandLineAction::ShowUsage: PrintUsage(console); return ConsoleOutputStatus(console);
     case CommandLineAction::ShowVersion: return 0;
     case CommandLineAction::Fail: console.WriteErrorLine("Error: " + command_line.error); return 1;
     case CommandLineAction::Run: break;

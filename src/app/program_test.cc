@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -43,7 +45,9 @@ std::string ReadFile(const fs::path& path) {
 
 // Runs the built program as a user would, in `directory`, capturing both
 // streams (neither is a terminal, so no colour codes are expected).
-RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& directory) {
+// `in_child` runs in the new process just before the program starts.
+RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& directory,
+                     const std::function<void()>& in_child = {}) {
   const fs::path out_path = directory / ".stdout";
   const fs::path err_path = directory / ".stderr";
   const pid_t pid = fork();
@@ -54,6 +58,7 @@ RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& direc
     if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) {
       _exit(127);
     }
+    if (in_child) in_child();
     std::vector<char*> argv;
     std::string binary = TABLOOM_BINARY;
     argv.push_back(binary.data());
@@ -550,6 +555,52 @@ TEST_F(EndToEndTest, ReaderThatStopsEarlyDoesNotEndTheRun) {
   EXPECT_EQ(
       ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), {}).RowCount(),
       3u);
+}
+
+// Where the console lines are what a run makes (--explain, the help, the
+// version), a standard output that is closed or full fails the run.
+TEST_F(EndToEndTest, LostConsoleOutputFailsRunsThatOnlyPrint) {
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {{{"customers.xlsx", "--explain"}}, {{"--help"}}, {{"--version"}}};
+  const std::pair<const char*, std::function<void()>> outputs[] = {
+      {"closed", [] { close(STDOUT_FILENO); }}, {"full", [] {
+                                                   const int full = open("/dev/full", O_WRONLY);
+                                                   if (full < 0 || dup2(full, STDOUT_FILENO) < 0)
+                                                     _exit(127);
+                                                 }}};
+  for (const auto& [output, setup] : outputs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(output) + " " + testing::PrintToString(c.args));
+      const RunResult result = RunTabloom(c.args, directory_, setup);
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_THAT(result.err, HasSubstr("Error: Could not write to standard output.\n"));
+    }
+  }
+  // A workbook run's lines only report progress; the workbook is written.
+  const RunResult result =
+      RunTabloom({"customers.xlsx", "-r", "3"}, directory_, [] { close(STDOUT_FILENO); });
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(
+      ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), {}).RowCount(),
+      3u);
+}
+
+// Past a file-size limit the write fails with an error line, not by a
+// signal, and leaves no temporary file.
+TEST_F(EndToEndTest, FileSizeLimitIsAnErrorLine) {
+  const RunResult result =
+      RunTabloom({"customers.xlsx", "-r", "200000", "-o", "big.xlsx"}, directory_, [] {
+        const rlimit limit{256 << 10, 256 << 10};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, testing::StartsWith("Error: Could not write the output file 'big.xlsx': "
+                                              "File too large.\n"));
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("big.xlsx")));
+  }
 }
 
 TEST_F(EndToEndTest, TimesAndDurationsComeOutAsNumbersNotDates) {
