@@ -17,6 +17,7 @@
 #include "table/errors.h"
 #include "table/unicode_text.h"
 #include "xlsx/reader/excel_workbook_reader.h"
+#include "xlsx/writer/atomic_output_file.h"
 #include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::Program {
@@ -123,7 +124,11 @@ void RunPipeline(const RunSettings& settings, Console& console) {
       throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
                                   "'.");
     }
-    ProfileFile::Save(path, learned.sheet_name, learned.profiles);
+    // Written like the workbook: a failed or interrupted save keeps the
+    // profile that was there, which the user may have edited by hand.
+    AtomicOutputFile file(path, "profile file");
+    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles));
+    file.Commit();
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
   if (settings.explain) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -953,6 +954,63 @@ TEST_F(EndToEndTest, SavedProfileNeverReplacesTheInput) {
   EXPECT_EQ(result.err,
             "Error: --save-profile would overwrite the input workbook './customers.xlsx'.\n");
   EXPECT_EQ(ReadFile(directory_ / "customers.xlsx"), before);
+}
+
+// The profile is written like the workbook: whole or not at all, keeping
+// the mode of the file it replaces, refusing what is no regular file or is
+// read-only, and naming the reason.
+TEST_F(EndToEndTest, SavedProfileIsWrittenWholeOrNotAtAll) {
+  const std::string edited = "{\"edited\": \"by hand\"}\n";
+  const auto save = [&](const std::string& path, const std::function<void()>& in_child = {}) {
+    return RunTabloom({"customers.xlsx", "--explain", "--save-profile", path}, directory_, [&] {
+      alarm(30);  // A FIFO nobody reads must not hang the test.
+      if (in_child) in_child();
+    });
+  };
+  std::ofstream(directory_ / "kept.json") << edited;
+  ASSERT_EQ(chmod((directory_ / "kept.json").c_str(), 0640), 0);
+  RunResult result = save("kept.json");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(ReadFile(directory_ / "kept.json"), HasSubstr("\"columns\""));
+  struct stat info {};
+  ASSERT_EQ(stat((directory_ / "kept.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(mkfifo((directory_ / "fifo.json").c_str(), 0666), 0);
+  result = save("fifo.json");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "Error: Could not replace the profile file 'fifo.json': it is a FIFO, not a regular "
+            "file.\n");
+
+  std::ofstream(directory_ / "read-only.json") << edited;
+  ASSERT_EQ(chmod((directory_ / "read-only.json").c_str(), 0444), 0);
+  result = save("read-only.json");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "Error: Could not replace the profile file 'read-only.json': it is read-only.\n");
+  EXPECT_EQ(ReadFile(directory_ / "read-only.json"), edited);
+
+  // A write that fails half-way (here past a file-size limit, as on a full
+  // disk) keeps the profile that was there.
+  std::ofstream(directory_ / "full.json") << edited;
+  result = save("full.json", [] {
+    const rlimit limit{200, 200};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Error: Could not write the profile file 'full.json': File too large.\n");
+  EXPECT_EQ(ReadFile(directory_ / "full.json"), edited);
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".full.json"));
+  }
+}
+
+// Dates measured from today must be days a spreadsheet shows as dates.
+TEST_F(EndToEndTest, TodayOutsideTheSpreadsheetDaysIsRefused) {
+  const RunResult result = Run({"customers.xlsx", "--today", "1899-12-30"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Error: --today must lie from 1900-01-01 to 9999-12-31.\n");
 }
 
 // Runs the program with standard error on a pseudo-terminal (standard output

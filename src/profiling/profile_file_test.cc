@@ -302,6 +302,28 @@ TEST(ProfileFileTest, RefusesBadFilesNamingColumnAndMember) {
            R"({"name": "K", "kind": "Guid", "display_format": "General"}, {"name": "K", "kind": "Guid", "display_format": "General"})"),
        ", column 2 ('K'), member 'name': repeats the name of column 1."},
       {std::string(40, '[') + std::string(40, ']'), ": nested deeper than 16 levels."},
+      // Dates a spreadsheet cannot show as dates would make negative or
+      // refused serials.
+      {File(
+           R"({"name": "D", "kind": "DateTime", "display_format": "Date", "date_min": "1899-12-31", "date_max": null})"),
+       ", column 1 ('D'), member 'date_min': must lie from 1900-01-01 to 9999-12-31."},
+      {File(
+           R"({"name": "D", "kind": "DateTime", "display_format": "Date", "date_min": null, "date_max": "0050-06-01"})"),
+       ", column 1 ('D'), member 'date_max': must lie from 1900-01-01 to 9999-12-31."},
+      // One number token is bounded before the parser converts it; a long
+      // text is not a number.
+      {"{\"sheet\": \"" + std::string(500, '1') + "\",\n \"x\": " + std::string(401, '1') + "}",
+       ": a number at line 2, column 7 is longer than 400 characters."},
+      {"{\"x\": -1." + std::string(397, '0') + "}", ", member 'x': unknown member."},
+      // Texts from the file are cut in messages, and a NUL does not end one.
+      {File(R"({"name": ")" + std::string(100, 'n') + R"(", "kind": ")" + std::string(100, 'k') +
+            R"(", "display_format": "General"})"),
+       ", column 1 ('" + std::string(60, 'n') + "...'), member 'kind': unknown kind '" +
+           std::string(60, 'k') +
+           "...' (one of Boolean, SequentialInteger, Integer, Decimal, Currency, DateTime, Guid, "
+           "Email, Categorical, PersonName, FirstName, LastName, UsState, Phone, Address, Text)."},
+      {File(R"({"name": "A\u0000B", "kind": 8, "display_format": "General"})"),
+       ", column 1 ('A\\x00B'), member 'kind': must be a text."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -310,26 +332,23 @@ TEST(ProfileFileTest, RefusesBadFilesNamingColumnAndMember) {
   }
 }
 
-TEST(ProfileFileTest, SaveAndLoadThroughFiles) {
+TEST(ProfileFileTest, LoadThroughFiles) {
   char pattern[] = "/tmp/tabloom-profile-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path directory = pattern;
   const std::string path = (directory / "p.json").string();
   const std::vector<ColumnProfile> profiles = EveryKind();
-  ProfileFile::Save(path, "Sheet", profiles);
+  std::ofstream(path, std::ios::binary) << ProfileFile::ToJson("Sheet", profiles);
   EXPECT_EQ(ProfileFile::Load(path).profiles.size(), profiles.size());
 
   const std::string missing = (directory / "missing.json").string();
   EXPECT_THAT(
       [&] { (void)ProfileFile::Load(missing); },
       ThrowsMessage<InvalidOperationError>(StrEq("Profile file not found: '" + missing + "'.")));
-  // A folder is not a profile file, and cannot be written as one.
+  // A folder is not a profile file.
   EXPECT_THAT([&] { (void)ProfileFile::Load(directory.string()); },
               ThrowsMessage<InvalidOperationError>(
                   StrEq("Profile file not found: '" + directory.string() + "'.")));
-  EXPECT_THAT([&] { ProfileFile::Save(directory.string(), "S", profiles); },
-              ThrowsMessage<InvalidOperationError>(
-                  StrEq("Could not write the profile file '" + directory.string() + "'.")));
   fs::remove_all(directory);
 }
 
