@@ -332,6 +332,51 @@ TEST(ProfileFileTest, RefusesBadFilesNamingColumnAndMember) {
   }
 }
 
+// Every member that a kind generates from must be in the file: a column
+// missing one would generate from a default nobody chose.
+TEST(ProfileFileTest, EveryMemberAKindNeedsIsRequired) {
+  struct KindCase {
+    std::string kind;
+    std::vector<std::pair<std::string, std::string>> members;  ///< Name, JSON value.
+  };
+  const std::vector<std::pair<std::string, std::string>> samples = {{"text_samples", R"(["x"])"}};
+  const KindCase kinds[] = {
+      {"Boolean", {{"true_ratio", "0.5"}}},
+      {"SequentialInteger",
+       {{"integer_min", "1"}, {"integer_max", "9"}, {"next_sequential_value", "10"}}},
+      {"Integer", {{"integer_min", "1"}, {"integer_max", "9"}}},
+      {"Decimal", {{"decimal_min", "1.5"}, {"decimal_max", "9.5"}}},
+      {"Currency", {{"decimal_min", "1.5"}, {"decimal_max", "9.5"}}},
+      {"DateTime", {{"date_min", R"("2024-01-01")"}, {"date_max", "null"}}},
+      {"Guid", {}},
+      {"Email", samples},
+      {"Categorical", {{"categories", R"(["a", "b"])"}, {"category_weights", "[1, 2]"}}},
+      {"PersonName", {}},
+      {"FirstName", {}},
+      {"LastName", {}},
+      {"UsState", samples},
+      {"Phone", samples},
+      {"Address", samples},
+      {"Text", samples},
+  };
+  const auto column = [](const KindCase& c, const std::string& left_out) {
+    std::string json = R"({"name": "C", "kind": ")" + c.kind + R"(", "display_format": "General")";
+    for (const auto& [name, value] : c.members) {
+      if (name != left_out) json += ", \"" + name + "\": " + value;
+    }
+    return File(json + "}");
+  };
+  for (const KindCase& c : kinds) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(ProfileFile::FromJson(column(c, ""), "p.json").profiles.size(), 1u);
+    for (const auto& [name, value] : c.members) {
+      EXPECT_THAT([&] { (void)ProfileFile::FromJson(column(c, name), "p.json"); },
+                  ThrowsMessage<InvalidOperationError>(
+                      StrEq("Profile 'p.json', column 1 ('C'), member '" + name + "': missing.")));
+    }
+  }
+}
+
 TEST(ProfileFileTest, LoadThroughFiles) {
   char pattern[] = "/tmp/tabloom-profile-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
