@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "profiling/profile_refinement.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
+#include "table/errors.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
 
@@ -269,9 +271,15 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table) {
   std::vector<ColumnProfile> profiles;
   profiles.reserve(table.headers.size());
   for (std::size_t column = 0; column < table.headers.size(); ++column) {
-    profiles.push_back(BuildColumnProfile(table.headers[column], column < table.columns.size()
-                                                                     ? table.columns[column]
-                                                                     : SampleColumn()));
+    try {
+      profiles.push_back(BuildColumnProfile(table.headers[column], column < table.columns.size()
+                                                                       ? table.columns[column]
+                                                                       : SampleColumn()));
+    } catch (const Error& error) {
+      // Name the column whose cells led there.
+      throw InvalidOperationError("Column " + std::to_string(column + 1) + " ('" +
+                                  table.headers[column] + "'): " + error.what());
+    }
   }
   return profiles;
 }
