@@ -16,6 +16,11 @@ constexpr std::size_t kMaxDeclarationBytes = 4096;
 // The most bytes of one unfinished token (a comment, a tag) the head may
 // hold while it waits for the token's end.
 constexpr std::size_t kMaxHeldHeadBytes = std::size_t{1} << 20;
+// The most bytes of rows held past the size of a piece without a place to
+// cut. Past it the rest of
+// the document passes on as it arrives, so that one long token (a huge
+// cell, comment or CDATA section) never has to be held whole.
+constexpr std::size_t kMaxHeldPieceBytes = std::size_t{4} << 20;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -99,7 +104,10 @@ void SheetDataSplitter::Feed(std::string_view bytes) {
   held_.append(bytes);
   if (state_ == State::kProlog) CheckProlog();
   if (state_ == State::kHead) ScanHead();
-  if (state_ == State::kBody) ScanBody();
+  if (state_ == State::kBody) {
+    ScanBody();
+    if (state_ == State::kBody && held_.size() > piece_bytes_ + kMaxHeldPieceBytes) PassRest();
+  }
 }
 
 void SheetDataSplitter::Finish() {

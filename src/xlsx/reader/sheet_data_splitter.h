@@ -25,8 +25,11 @@ class SheetDataSplitter {
   class Sink {
    public:
     virtual ~Sink() = default;
-    /// Bytes outside the rows: everything up to the end of the `sheetData`
-    /// start tag, and later everything from its end tag on, in order.
+    /// Bytes outside the pieces: everything up to the end of the
+    /// `sheetData` start tag, and later everything from its end tag on, in
+    /// order. When the rows held pass `piece_bytes` and 4 MiB more without
+    /// a place to cut, they and everything after them pass here as they
+    /// arrive.
     virtual void Outside(std::string_view bytes) = 0;
     /// The next piece of the rows, in order. Called only between the end of
     /// the `sheetData` start tag and its end tag.
