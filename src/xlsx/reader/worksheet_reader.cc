@@ -1,5 +1,9 @@
 #include "xlsx/reader/worksheet_reader.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -37,6 +41,28 @@ constexpr std::size_t kMaxTableCells = 5'000'000;
 // A blank cell. Kept in static storage, which starts zeroed, so that copies
 // of it copy defined bytes.
 constexpr SampleCell kEmptyCell{};
+
+// Cells appended one after the other in blocks of a fixed size, so that
+// growing never copies them and wastes at most part of one block.
+class CellBlocks {
+ public:
+  void Append(const std::vector<SampleCell>& cells) {
+    for (const SampleCell& cell : cells) {
+      if (size_ % kBlockCells == 0) blocks_.push_back(std::make_unique<SampleCell[]>(kBlockCells));
+      blocks_.back()[size_ % kBlockCells] = cell;
+      ++size_;
+    }
+  }
+  std::size_t size() const { return size_; }
+  const SampleCell& operator[](std::size_t at) const {
+    return blocks_[at / kBlockCells][at % kBlockCells];
+  }
+
+ private:
+  static constexpr std::size_t kBlockCells = 4096;
+  std::vector<std::unique_ptr<SampleCell[]>> blocks_;
+  std::size_t size_ = 0;
+};
 
 // What each shared string types as, worked out once for the whole sheet by
 // the first piece that cites it, however many pieces cite it: typing reads
@@ -119,34 +145,36 @@ class WorksheetHandler : public XmlHandler {
         is_worksheet_(true),
         has_sheet_data_(true),
         seen_row_(true),
-        headers_(header_positions.size()),
-        header_positions_(header_positions),
-        columns_(header_positions.size()) {}
+        width_(header_positions.size()),
+        header_positions_(header_positions) {}
 
   // Whether the rows that follow may be read in pieces: the parse stands
   // directly inside the first `sheetData`, below the header row.
-  bool ReadyForPieces() const { return in_sheet_data_ && depth_ == 2 && !headers_.empty(); }
+  bool ReadyForPieces() const { return in_sheet_data_ && depth_ == 2 && width_ > 0; }
 
   const std::vector<std::int64_t>& header_positions() const { return header_positions_; }
 
   // The cells the table holds so far.
-  std::size_t CellCount() const { return row_count_ * headers_.size(); }
+  std::size_t CellCount() const { return row_count_ * width_; }
 
   // Appends the rows a piece handler read, as if this handler had read them:
   // its texts are interned here in the order they first appear, a shared
   // string once for the whole sheet.
   void Absorb(WorksheetHandler& piece) {
     if (piece.row_count_ == 0) return;
-    if ((row_count_ + piece.row_count_) * headers_.size() > kMaxTableCells) ThrowTooManyCells();
+    if ((row_count_ + piece.row_count_) * width_ > kMaxTableCells) ThrowTooManyCells();
     std::vector<TextId> ids(piece.locals_.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const LocalText local = piece.locals_[i];
       ids[i] = local.shared ? SharedTextId(local.value)
                             : Intern(piece.texts_->Get(static_cast<TextId>(local.value)));
     }
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
+    for (std::size_t i = 0; i < width_; ++i) {
       std::vector<SampleCell>& column = columns_[i];
-      for (const SampleCell& cell : piece.columns_[i]) {
+      if (column.size() + piece.row_count_ > column.capacity())
+        column.reserve(std::max(column.size() + piece.row_count_, 2 * column.capacity()));
+      for (std::size_t at = i; at < piece.rows_.size(); at += width_) {
+        const SampleCell& cell = piece.rows_[at];
         if (const TextId* id = std::get_if<TextId>(&cell)) {
           column.emplace_back(ids[static_cast<std::size_t>(*id)]);
         } else {
@@ -155,13 +183,8 @@ class WorksheetHandler : public XmlHandler {
       }
     }
     row_count_ += piece.row_count_;
-    if (!piece.format_counts_.empty()) {
-      format_counts_.resize(headers_.size());
-      for (std::size_t i = 0; i < piece.format_counts_.size(); ++i) {
-        for (const auto& [slot, count] : piece.format_counts_[i].counts)
-          format_counts_[i].Add(slot, count.cells, count.lowest_style);
-      }
-    }
+    for (const auto& [key, count] : piece.format_counts_)
+      AddFormatCount(key, count.cells, count.lowest_style);
   }
 
   void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
@@ -274,10 +297,15 @@ class WorksheetHandler : public XmlHandler {
   void CountCellFormat(std::size_t index) {
     std::int64_t style = 0;
     if (cell_.style && !TryParseInt64(*cell_.style, style)) return;
-    if (format_counts_.size() < headers_.size()) format_counts_.resize(headers_.size());
     const std::uint32_t slot =
         context_.cell_formats != nullptr ? context_.cell_formats->NumberFormatSlot(style) : 0;
-    format_counts_[index].Add(slot, 1, style);
+    AddFormatCount((static_cast<std::uint64_t>(index) << 32) | slot, 1, style);
+  }
+
+  void AddFormatCount(std::uint64_t key, std::int64_t cells, std::int64_t style) {
+    auto [at, added] = format_counts_.try_emplace(key, FormatCount{0, style});
+    at->second.cells += cells;
+    if (!added) at->second.lowest_style = std::min(at->second.lowest_style, style);
   }
 
   // Each header's most common number format (by cell count; a tie goes to
@@ -285,17 +313,20 @@ class WorksheetHandler : public XmlHandler {
   std::vector<SampleColumnLook> ColumnLooks() {
     std::sort(column_widths_.begin(), column_widths_.end(),
               [](const ColumnWidth& a, const ColumnWidth& b) { return a.min < b.min; });
-    format_counts_.resize(headers_.size());
-    std::vector<SampleColumnLook> looks(headers_.size());
-    for (std::size_t i = 0; i < headers_.size(); ++i) {
+    // (header, number format) in order.
+    const std::map<std::uint64_t, FormatCount> counts(format_counts_.begin(), format_counts_.end());
+    auto count = counts.begin();
+    std::vector<SampleColumnLook> looks(width_);
+    for (std::size_t i = 0; i < width_; ++i) {
       // (custom code, built-in id) -> (cells, lowest cell format index).
       std::map<std::pair<std::string, std::int32_t>, std::pair<std::int64_t, std::int64_t>> totals;
-      for (const auto& [slot, count] : format_counts_[i].counts) {
+      for (; count != counts.end() && (count->first >> 32) == i; ++count) {
+        const auto slot = static_cast<std::uint32_t>(count->first);
         const NumberFormatCode code = context_.cell_formats != nullptr
                                           ? context_.cell_formats->SlotFormat(slot)
                                           : NumberFormatCode();
         totals[{code.custom_code, code.custom_code.empty() ? code.builtin_id : 0}] = {
-            count.cells, count.lowest_style};
+            count->second.cells, count->second.lowest_style};
       }
       std::pair<std::int64_t, std::int64_t> best = {0, 0};
       for (const auto& [key, total] : totals) {
@@ -332,10 +363,10 @@ class WorksheetHandler : public XmlHandler {
   // first row, as spreadsheet programs write above a table that starts
   // lower down) are skipped: the header row is the first row with a header.
   void StartRow() {
-    is_header_row_ = headers_.empty();
+    is_header_row_ = width_ == 0;
     seen_row_ = true;
     next_position_ = 0;
-    if (!is_header_row_) row_.assign(headers_.size(), SampleCell());
+    if (!is_header_row_) row_.assign(width_, SampleCell());
   }
 
   void StartCell(const XmlAttributes& attributes) {
@@ -399,7 +430,8 @@ class WorksheetHandler : public XmlHandler {
       headers_ = HeaderNames::MakeUnique(std::move(names));
       // Renaming adds at most "_" and a counter to a name.
       budget_.Add(headers_.size() * 8);
-      columns_.resize(headers_.size());
+      width_ = headers_.size();
+      columns_.resize(width_);
       return;
     }
     // Only the header columns count: a row whose other cells hold values is
@@ -411,12 +443,16 @@ class WorksheetHandler : public XmlHandler {
         // All pieces together stay within the limit, as one parse would.
         std::size_t cells = shared_cell_count_->load();
         do {
-          if (cells + headers_.size() > kMaxTableCells) ThrowTooManyCells();
-        } while (!shared_cell_count_->compare_exchange_weak(cells, cells + headers_.size()));
-      } else if ((row_count_ + 1) * headers_.size() > kMaxTableCells) {
+          if (cells + width_ > kMaxTableCells) ThrowTooManyCells();
+        } while (!shared_cell_count_->compare_exchange_weak(cells, cells + width_));
+      } else if ((row_count_ + 1) * width_ > kMaxTableCells) {
         ThrowTooManyCells();
       }
-      for (std::size_t i = 0; i < row_.size(); ++i) columns_[i].push_back(row_[i]);
+      if (is_piece_) {
+        rows_.Append(row_);
+      } else {
+        for (std::size_t i = 0; i < row_.size(); ++i) columns_[i].push_back(row_[i]);
+      }
       ++row_count_;
     }
   }
@@ -545,6 +581,8 @@ class WorksheetHandler : public XmlHandler {
   CellTyping::CellData cell_;
   std::vector<std::pair<std::int64_t, std::string>> header_cells_;
   std::vector<std::string> headers_;
+  // The number of headers; a piece knows only this of them.
+  std::size_t width_ = 0;
   // The column position of each header, ascending (repeats possible when
   // two header cells name the same column).
   std::vector<std::int64_t> header_positions_;
@@ -562,6 +600,9 @@ class WorksheetHandler : public XmlHandler {
   std::vector<SampleCell> typed_texts_;
   std::vector<SampleCell> row_;
   std::vector<std::vector<SampleCell>> columns_;
+  // A piece keeps its rows one after the other, a cell per header each,
+  // rather than a block per column.
+  CellBlocks rows_;
   std::size_t row_count_ = 0;
   std::vector<ColumnWidth> column_widths_;
   // How many of a header's number and date cells carry a number format.
@@ -569,15 +610,8 @@ class WorksheetHandler : public XmlHandler {
     std::int64_t cells = 0;
     std::int64_t lowest_style = 0;  // The lowest cell format index seen.
   };
-  struct FormatCounts {
-    void Add(std::uint32_t slot, std::int64_t cells, std::int64_t style) {
-      auto [at, added] = counts.try_emplace(slot, FormatCount{0, style});
-      at->second.cells += cells;
-      if (!added) at->second.lowest_style = std::min(at->second.lowest_style, style);
-    }
-    std::unordered_map<std::uint32_t, FormatCount> counts;
-  };
-  std::vector<FormatCounts> format_counts_;
+  // By header index (high half) and number format slot (low half).
+  std::unordered_map<std::uint64_t, FormatCount> format_counts_;
 };
 
 }  // namespace
@@ -778,7 +812,12 @@ ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& ent
       return ReadInPieces(archive, entry, context, budget, load_cell_parts, sheet_name, settings);
     } catch (const std::exception&) {
       if (!settings.read_whole_on_failure) throw;
-      // Read in one parse instead: what it gives, table or error, stands.
+        // Read in one parse instead: what it gives, table or error, stands.
+#ifdef __GLIBC__
+      // The workers freed what the pieces held into their own arenas;
+      // hand it back so that the one parse does not add to it.
+      malloc_trim(0);
+#endif
       budget = budget_before;
       archive.RestoreInflatedTotal(inflated_before);
     }
