@@ -136,9 +136,12 @@ TEST(WorksheetReaderTest, ReadsTheSameInPiecesAsInOneParse) {
   for (const auto& [name, package] : packages) {
     SCOPED_TRACE(name);
     const std::string whole = ReadAll(package, 1, 1);
-    for (const std::size_t piece_bytes : {std::size_t{1}, std::size_t{300}}) {
-      SCOPED_TRACE(piece_bytes);
-      EXPECT_EQ(ReadAll(package, 3, piece_bytes, whole.starts_with("error: ")), whole);
+    for (const int threads : {2, 3, 8}) {
+      for (const std::size_t piece_bytes : {std::size_t{1}, std::size_t{300}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " +
+                     std::to_string(piece_bytes) + " bytes");
+        EXPECT_EQ(ReadAll(package, threads, piece_bytes, whole.starts_with("error: ")), whole);
+      }
     }
   }
   const std::string mixed = ReadAll(traps, 1, 1);
