@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -156,6 +161,16 @@ class WorksheetHandler : public XmlHandler {
 
   // The cells the table holds so far.
   std::size_t CellCount() const { return row_count_ * width_; }
+  std::size_t RowCount() const { return row_count_; }
+
+  // Makes room for `rows` rows in every column at once (no more than the
+  // cell limit allows), so that growing does not copy the columns again
+  // and again. Room that stays unused is never touched.
+  void ReserveRows(std::size_t rows) {
+    if (width_ == 0) return;
+    rows = std::min(rows, kMaxTableCells / width_);
+    for (std::vector<SampleCell>& column : columns_) column.reserve(rows);
+  }
 
   // Appends the rows a piece handler read, as if this handler had read them:
   // its texts are interned here in the order they first appear, a shared
@@ -631,16 +646,41 @@ namespace {
 // its rows.
 constexpr std::size_t kMaxPiecesInFlight = 32;
 
+// The rows a part of `total` bytes holds when `bytes` of it held `rows`,
+// with a little to spare.
+std::size_t EstimateRows(std::size_t rows, std::uint64_t bytes, std::uint64_t total) {
+  return static_cast<std::size_t>(static_cast<double>(rows) / static_cast<double>(bytes) *
+                                  static_cast<double>(total) * 1.05) +
+         1;
+}
+
+// XML read before the table makes room for all of a part's rows.
+constexpr std::uint64_t kBytesBeforeReserving = std::uint64_t{1} << 20;
+
 // Reads a worksheet in one parse on the calling thread.
 ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
                          const CellTyping::CellContext& context, TextBudget& budget,
                          const std::function<void()>& load_cell_parts, std::string sheet_name) {
   WorksheetHandler handler(entry, context, budget, load_cell_parts);
   XmlStreamParser parser(entry, handler);
+  // Once the first rows show how many bytes a row takes, the table makes
+  // room for the rows the whole part holds.
+  const std::optional<std::uint64_t> entry_bytes = archive.RecordedSize(entry);
+  std::uint64_t fed = 0;
+  bool reserved = !entry_bytes;
   // Only what the sheet holds under its headers is kept, with limits of its
   // own, so the worksheet part may be far larger than the parts kept whole.
   archive.StreamEntry(
-      entry, [&parser](std::string_view chunk) { parser.Feed(chunk); }, EntryUse::Streamed);
+      entry,
+      [&](std::string_view chunk) {
+        parser.Feed(chunk);
+        fed += chunk.size();
+        if (!reserved && fed >= kBytesBeforeReserving && handler.RowCount() > 0) {
+          reserved = true;
+          handler.ReserveRows(EstimateRows(handler.RowCount(), fed, *entry_bytes));
+        }
+      },
+      EntryUse::Streamed);
   parser.Finish();
   return handler.Finish(std::move(sheet_name));
 }
@@ -656,7 +696,8 @@ class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
               WorksheetHandler& handler, XmlStreamParser& parser, const TextBudget& budget,
-              int threads, WorkerPool& pool, WorksheetReader::PieceCounts* counts)
+              int threads, WorkerPool& pool, WorksheetReader::PieceCounts* counts,
+              std::optional<std::uint64_t> entry_bytes)
       : entry_(entry),
         context_(context),
         handler_(handler),
@@ -664,10 +705,17 @@ class PieceReader : public SheetDataSplitter::Sink {
         budget_(budget),
         window_(std::min(2 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
         pool_(pool),
-        counts_(counts) {}
+        counts_(counts),
+        entry_bytes_(entry_bytes) {}
 
   // Waits for the pieces still on the pool, which use this reader.
   ~PieceReader() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_all();
+    if (taker_.joinable()) taker_.join();
     for (std::future<PieceRows>& piece : pending_) piece.wait();
     if (counts_ != nullptr) {
       counts_->most_parsing = most_parsing_;
@@ -697,19 +745,44 @@ class PieceReader : public SheetDataSplitter::Sink {
       cell_count_ = handler_.CellCount();
       if (context_.shared_strings != nullptr)
         shared_types_ = std::make_unique<SharedStringTypes>(*context_.shared_strings);
+      // The rows of the pieces are taken over on a thread of their own, so
+      // that this one only inflates and cuts; without it (no workers, or
+      // no thread to be had) they are taken over here.
+      if (pool_.workers() > 0) {
+        try {
+          taker_ = std::thread([this] { TakeInOrder(); });
+        } catch (const std::system_error&) {
+        }
+      }
     }
-    if (pending_.size() >= window_) TakeOldest();
+    std::unique_lock lock(mutex_);
+    if (taker_.joinable()) {
+      changed_.wait(lock, [this] { return error_ || Held() < window_; });
+      if (error_) std::rethrow_exception(error_);
+    } else if (pending_.size() >= window_) {
+      lock.unlock();
+      TakeOldest();
+      lock.lock();
+    }
     pending_.push_back(
         pool_.Submit([this, piece = std::move(piece)] { return ParsePiece(piece); }));
     if (counts_ != nullptr) {
       ++counts_->pieces;
-      counts_->most_held = std::max(counts_->most_held, pending_.size());
+      counts_->most_held = std::max(counts_->most_held, Held());
     }
+    lock.unlock();
+    changed_.notify_all();
   }
 
   // Takes over the rows of every piece still being read.
   void TakeAll() {
-    while (!pending_.empty()) TakeOldest();
+    if (!taker_.joinable()) {
+      while (!pending_.empty()) TakeOldest();
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return pending_.empty() && !taking_; });
+    if (error_) std::rethrow_exception(error_);
   }
 
  private:
@@ -717,6 +790,7 @@ class PieceReader : public SheetDataSplitter::Sink {
   struct PieceRows {
     std::unique_ptr<TextBudget> budget;
     std::unique_ptr<WorksheetHandler> rows;
+    std::size_t bytes = 0;  // Of XML.
   };
 
   // Counts the pieces being parsed while it lives.
@@ -739,6 +813,7 @@ class PieceReader : public SheetDataSplitter::Sink {
   PieceRows ParsePiece(const std::string& piece) {
     const Parsing parsing(*this);
     PieceRows result;
+    result.bytes = piece.size();
     result.budget = std::make_unique<TextBudget>(piece_text_limit_);
     result.rows = std::make_unique<WorksheetHandler>(
         entry_, context_, *result.budget, header_positions_, cell_count_, shared_types_.get());
@@ -754,7 +829,49 @@ class PieceReader : public SheetDataSplitter::Sink {
     std::future<PieceRows> oldest = std::move(pending_.front());
     pending_.pop_front();
     const PieceRows piece = oldest.get();
+    Absorb(piece);
+  }
+
+  // Takes a piece's rows over. Once a few pieces show how many bytes a
+  // row takes, the table makes room for the rows the whole part holds.
+  void Absorb(const PieceRows& piece) {
     handler_.Absorb(*piece.rows);
+    taken_bytes_ += piece.bytes;
+    if (++taken_pieces_ == kPiecesBeforeReserving && entry_bytes_ && taken_bytes_ > 0)
+      handler_.ReserveRows(EstimateRows(handler_.RowCount(), taken_bytes_, *entry_bytes_));
+  }
+
+  // The pieces waiting or being parsed, and the one being taken over.
+  // REQUIRES: `mutex_` is held.
+  std::size_t Held() const { return pending_.size() + (taking_ ? 1 : 0); }
+
+  // The taking thread: takes each piece over in order as it is parsed.
+  // After a failure it only waits for the pieces, which use this reader.
+  void TakeInOrder() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+      if (pending_.empty()) return;
+      std::future<PieceRows> piece = std::move(pending_.front());
+      pending_.pop_front();
+      taking_ = true;
+      const bool take = !error_ && !closing_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        if (take) {
+          Absorb(piece.get());
+        } else {
+          piece.wait();
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error && !error_) error_ = error;
+      taking_ = false;
+      changed_.notify_all();
+    }
   }
 
   const std::string& entry_;
@@ -776,7 +893,20 @@ class PieceReader : public SheetDataSplitter::Sink {
   std::unique_ptr<SharedStringTypes> shared_types_;
   std::atomic<std::size_t> parsing_ = 0;
   std::atomic<std::size_t> most_parsing_ = 0;
+  // The recorded size of the worksheet part, and what the pieces taken
+  // over so far held.
+  static constexpr std::size_t kPiecesBeforeReserving = 4;
+  std::optional<std::uint64_t> entry_bytes_;
+  std::size_t taken_bytes_ = 0;
+  std::size_t taken_pieces_ = 0;
+  // Shared with the taking thread, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable changed_;
   std::deque<std::future<PieceRows>> pending_;
+  bool taking_ = false;
+  bool closing_ = false;
+  std::exception_ptr error_;
+  std::thread taker_;
 };
 
 ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
@@ -789,7 +919,7 @@ ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
   WorksheetHandler handler(entry, context, budget, load_cell_parts);
   XmlStreamParser parser(entry, handler);
   PieceReader pieces(entry, context, handler, parser, budget, settings.threads, pool,
-                     settings.counts);
+                     settings.counts, archive.RecordedSize(entry));
   SheetDataSplitter splitter(settings.piece_bytes, pieces);
   archive.StreamEntry(
       entry, [&splitter](std::string_view chunk) { splitter.Feed(chunk); }, EntryUse::Streamed);
