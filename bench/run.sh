@@ -12,12 +12,19 @@
 #     cells of Tabloom's worksheet);
 # then runs the micro-benchmarks.
 #
-#   bench/run.sh [ROUNDS]      (default 1; each round runs every pair once)
-#   BUILD_DIR=... bench/run.sh (default build/bench)
+#   bench/run.sh [ROUNDS]         (default 1; each round runs every pair once)
+#   bench/run.sh --read [ROUNDS]  (only reading: the 100,000-row sample and
+#                                  the costly workbooks)
+#   BUILD_DIR=... bench/run.sh    (default build/bench)
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$source_dir/build/bench}
+only_read=0
+if [[ ${1:-} == --read ]]; then
+  only_read=1
+  shift
+fi
 rounds=${1:-1}
 rows=1048575
 python=/usr/bin/python3
@@ -51,9 +58,10 @@ ratio() { awk "BEGIN { printf \"%.2f\", ($2 > 0) ? $1 / $2 : 0 }"; }
 
 row() { printf '%-34s %8s %8s %9s %11s\n' "$@"; }
 
-echo "nproc: $(nproc); rows: $rows; rounds: $rounds"
-row "" "wall s" "CPU s" "peak MiB" "size MB"
+echo "nproc: $(nproc); rows: $rows; rounds: $rounds; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 all=$(nproc)
+if [[ $only_read -eq 0 ]]; then
+row "" "wall s" "CPU s" "peak MiB" "size MB"
 for cores in 1 2 "$all"; do
   [[ $cores -gt $all ]] && continue
   cpus="0-$((cores - 1))"
@@ -76,6 +84,7 @@ echo "same rows: Tabloom $(stat -c %s "$work/tabloom.xlsx") bytes, libxlsxwriter
   "$(stat -c %s "$work/same.xlsx") bytes, Tabloom / libxlsxwriter" \
   "$(ratio "$(stat -c %s "$work/tabloom.xlsx")" "$(stat -c %s "$work/same.xlsx")")"
 rm -f "$work/sheet1.xml" "$work/same.xlsx" "$work/lxw.xlsx"
+fi
 
 echo
 row "read + profile 100,000 rows" "wall s" "CPU s" "peak MiB" ""
@@ -131,5 +140,6 @@ for book in wide-cells many-long-shared-strings long-cdata distinct-styles; do
   done
 done
 
+[[ $only_read -eq 1 ]] && exit 0
 echo
 "$build_dir/bench/format_bench" --benchmark_min_time=0.2
