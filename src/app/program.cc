@@ -118,7 +118,7 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "more samples for tighter realism).");
   }
   std::vector<ColumnProfile> profiles =
-      BuildProfiles(table, ProfilingOptions{settings.keep_patterns}, &pool);
+      BuildProfiles(table, &pool, ProfilingOptions{settings.keep_patterns});
   if (settings.report_path) {
     Learned learned{table.sheet_name, table.headers, std::move(profiles), table.column_looks,
                     nullptr};
