@@ -16,6 +16,7 @@
 #include "table/clock.h"
 #include "table/errors.h"
 #include "table/unicode_text.h"
+#include "table/worker_pool.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 #include "xlsx/writer/atomic_output_file.h"
 #include "xlsx/writer/excel_workbook_writer.h"
@@ -97,6 +98,9 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
                     "'...");
   WorksheetReader::ReadSettings read_settings;
   read_settings.threads = settings.threads.value_or(AvailableCores());
+  // One set of threads reads the rows and then profiles the columns.
+  WorkerPool pool(read_settings.threads);
+  read_settings.pool = &pool;
   ExcelTableData table =
       ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name, read_settings);
   console.WriteLine("  Sheet: " + table.sheet_name +
@@ -107,7 +111,7 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "  Note: Few sample rows detected \u2014 expanding ranges so output still varies (add "
         "more samples for tighter realism).");
   }
-  std::vector<ColumnProfile> profiles = BuildProfiles(table);
+  std::vector<ColumnProfile> profiles = BuildProfiles(table, &pool);
   return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
                  std::move(table.column_looks)};
 }

@@ -431,6 +431,41 @@ TEST_F(EndToEndTest, SameSeedGivesTheSameBytesAtAnyThreadCount) {
   EXPECT_EQ(*RowsOf(rows).back()[1].IfText(), "test 10012");
 }
 
+// Reading, profiling and writing share the run's threads; what every
+// reader fixture gives (console, saved profile, seeded workbook, or the
+// error) must not depend on how many there are.
+TEST_F(EndToEndTest, EveryFixtureGivesTheSameRunAtAnyThreadCount) {
+  const auto bytes_of = [&](const std::string& name) {
+    std::ifstream file(directory_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  std::vector<fs::path> fixtures;
+  for (const auto& entry : fs::directory_iterator(fs::path(TABLOOM_TESTDATA_DIR) / "reader")) {
+    if (entry.path().extension() == ".xlsx") fixtures.push_back(entry.path());
+  }
+  std::sort(fixtures.begin(), fixtures.end());
+  ASSERT_GT(fixtures.size(), 20u);
+  for (const fs::path& fixture : fixtures) {
+    SCOPED_TRACE(fixture.filename().string());
+    fs::copy_file(fixture, directory_ / "in.xlsx", fs::copy_options::overwrite_existing);
+    std::string first;
+    for (const std::string threads : {"1", "2", "8"}) {
+      SCOPED_TRACE(threads + " threads");
+      fs::remove(directory_ / "out.xlsx");
+      fs::remove(directory_ / "profile.json");
+      const RunResult result =
+          Run({"in.xlsx", "--seed", "7", "--today", "2024-06-01", "--rows", "300", "--threads",
+               threads, "--save-profile", "profile.json", "-o", "out.xlsx"});
+      const std::string run = std::to_string(result.exit_code) + "\n" + result.out + result.err +
+                              "\n--- profile\n" + bytes_of("profile.json") + "\n--- workbook\n" +
+                              bytes_of("out.xlsx");
+      if (first.empty()) first = run;
+      EXPECT_TRUE(run == first) << run.substr(0, 2000) << "\nagainst one thread:\n"
+                                << first.substr(0, 2000);
+    }
+  }
+}
+
 TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
   WriteSample(directory_ / "two.xlsx", "Orders", {"Id", "Total"},
               {{TableCellValue::FromInteger(1), TableCellValue::FromDouble(10)},
