@@ -18,6 +18,7 @@
 #include "table/unicode_text.h"
 #include "table/worker_pool.h"
 #include "xlsx/reader/excel_workbook_reader.h"
+#include "xlsx/writer/atomic_output_file.h"
 #include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::Program {
@@ -64,6 +65,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   if (fs::equivalent(a, b, error)) return true;
   return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
+}
+
+[[noreturn]] void FailConsoleOutput() {
+  throw InvalidOperationError("Could not write to standard output.");
 }
 
 // What generation works from: learned from the sample workbook, or loaded
@@ -123,11 +128,19 @@ void RunPipeline(const RunSettings& settings, Console& console) {
       throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
                                   "'.");
     }
-    ProfileFile::Save(path, learned.sheet_name, learned.profiles);
+    // Written like the workbook: a failed or interrupted save keeps the
+    // profile that was there, which the user may have edited by hand.
+    AtomicOutputFile file(path, "profile file");
+    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles));
+    file.Commit();
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
   if (settings.explain) {
     for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
+    // The lines are what this run makes, so losing them is a failure. A
+    // workbook run's lines only report progress: a reader that stops early
+    // does not fail it.
+    if (console.OutputFailed()) FailConsoleOutput();
     return;
   }
   console.WriteLine("  Name style: " +
@@ -173,6 +186,14 @@ class BlockWriter {
  private:
   Console& console_;
 };
+
+// 0 when the lines that were the run's product reached standard output,
+// else 1 after an error line.
+int ConsoleOutputStatus(Console& console) {
+  if (!console.OutputFailed()) return 0;
+  console.WriteErrorLine("Error: Could not write to standard output.");
+  return 1;
+}
 
 }  // namespace
 
@@ -223,14 +244,14 @@ int Main(const std::vector<std::string>& args, Console& console) {
   // The version line stands alone, so that scripts can read it.
   if (command_line.action == CommandLineAction::ShowVersion) {
     console.WriteLine(VersionLine());
-    return 0;
+    return ConsoleOutputStatus(console);
   }
   console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   for (const std::string& warning : command_line.warnings) {
     console.WriteWarningLine("Warning: " + warning);
   }
   switch (command_line.action) {
-    case CommandLineAction::ShowUsage: PrintUsage(console); return 0;
+    case CommandLineAction::ShowUsage: PrintUsage(console); return ConsoleOutputStatus(console);
     case CommandLineAction::ShowVersion: return 0;
     case CommandLineAction::Fail: console.WriteErrorLine("Error: " + command_line.error); return 1;
     case CommandLineAction::Run: break;
