@@ -273,9 +273,9 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
   std::vector<std::optional<ColumnProfile>> built(table.headers.size());
   const auto build = [&](std::size_t column) {
     try {
-      built[column] =
-          BuildColumnProfile(table.headers[column],
-                             column < table.columns.size() ? table.columns[column] : SampleColumn());
+      built[column] = BuildColumnProfile(table.headers[column], column < table.columns.size()
+                                                                    ? table.columns[column]
+                                                                    : SampleColumn());
     } catch (const Error& error) {
       // Name the column whose cells led there.
       throw InvalidOperationError("Column " + std::to_string(column + 1) + " ('" +
