@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "profiling/learned_patterns.h"
+#include "profiling/pattern_json.h"
 #include "table/errors.h"
 #include "table/unicode_text.h"
 
@@ -49,6 +51,8 @@ constexpr std::string_view kDateMax = "date_max";
 constexpr std::string_view kCategories = "categories";
 constexpr std::string_view kCategoryWeights = "category_weights";
 constexpr std::string_view kTextSamples = "text_samples";
+// What --keep-patterns learned; any kind may hold it.
+constexpr std::string_view kPatterns = "patterns";
 
 constexpr std::string_view kAllMembers[] = {kName,
                                             kKind,
@@ -148,6 +152,7 @@ Json ColumnJson(const ColumnProfile& profile) {
       }
     }
   }
+  if (profile.Patterns() != nullptr) column[kPatterns] = LearnedPatternsToJson(*profile.Patterns());
   return column;
 }
 
@@ -288,7 +293,7 @@ class Loader {
     const std::vector<KindMember> members = KindMembers(m.kind);
     for (const auto& item : column.items()) {
       const std::string& key = item.key();
-      if (key == kName || key == kKind || key == kDisplayFormat) continue;
+      if (key == kName || key == kKind || key == kDisplayFormat || key == kPatterns) continue;
       const bool used = std::any_of(members.begin(), members.end(),
                                     [&](const KindMember& member) { return member.name == key; });
       if (used) continue;
@@ -305,6 +310,12 @@ class Loader {
         continue;
       }
       Read(member.name, *it, m);
+    }
+    if (const auto it = column.find(kPatterns); it != column.end()) {
+      m.patterns =
+          LearnedPatternsFromJson(*it, [&](const std::string& member, const std::string& what) {
+            Fail(column_ + Member(member), what);
+          });
     }
     CheckTogether(m);
     return ColumnProfile(std::move(m));

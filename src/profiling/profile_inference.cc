@@ -13,6 +13,7 @@
 #include "profiling/column_header_hints.h"
 #include "profiling/column_value_heuristics.h"
 #include "profiling/email_and_guid_patterns.h"
+#include "profiling/pattern_learning.h"
 #include "profiling/profile_refinement.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
@@ -267,15 +268,23 @@ ColumnProfile InferFromValues(const std::string& column_name, const SampleColumn
 
 }  // namespace
 
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool) {
+ColumnProfile InferFromCellTypes(const std::string& column_name,
+                                 const SampleColumn& present_cells) {
+  return InferFromValues(column_name, present_cells);
+}
+
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool,
+                                         const ProfilingOptions& options) {
   // Columns are profiled apart, each into its own place, so the profiles
   // and the first error do not depend on how many threads share the work.
   std::vector<std::optional<ColumnProfile>> built(table.headers.size());
   const auto build = [&](std::size_t column) {
     try {
-      built[column] = BuildColumnProfile(table.headers[column], column < table.columns.size()
-                                                                    ? table.columns[column]
-                                                                    : SampleColumn());
+      const SampleColumn no_cells;
+      const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
+      built[column] = options.keep_patterns
+                          ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
+                          : BuildColumnProfile(table.headers[column], cells);
     } catch (const Error& error) {
       // Name the column whose cells led there.
       throw InvalidOperationError("Column " + std::to_string(column + 1) + " ('" +

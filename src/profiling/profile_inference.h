@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
+#include "profiling/profiling_options.h"
 #include "table/date_time.h"
 #include "table/excel_table_data.h"
 #include "table/sample_column.h"
@@ -32,8 +33,10 @@ inline constexpr std::size_t kMaxCategoryUnits = 255;
 /// un-representable DateTime. (Parameter 'value')") only when widening a flat
 /// date range would leave the calendar; nothing else in a table makes it fail.
 /// With `pool`, columns are profiled on its workers; the result and the
-/// error are the same.
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool = nullptr);
+/// error are the same. With `options.keep_patterns` each column is learned
+/// by `LearnColumnProfile` instead.
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool = nullptr,
+                                         const ProfilingOptions& options = {});
 
 /// The final profile of the column `column_name` whose cells, in row order,
 /// are `column_cells` (blank cells are skipped). With n present cells, and
@@ -59,6 +62,12 @@ ColumnProfile BuildColumnProfile(const std::string& column_name, const SampleCol
 /// As above, over values held one by one.
 ColumnProfile BuildColumnProfile(const std::string& column_name,
                                  std::span<const TableCellValue> column_cells);
+
+/// The kind and members that the cell types alone give the column
+/// `column_name` (as `BuildColumnProfile` before an id header or
+/// `ApplyHeaderHints` is looked at), with its reason.
+/// REQUIRES: `present_cells` is not empty and holds no blank cell.
+ColumnProfile InferFromCellTypes(const std::string& column_name, const SampleColumn& present_cells);
 
 /// The profile of a column whose header names an identifier: `SequentialInteger`
 /// with the `Integer` display format, `IntegerMin`/`IntegerMax` the smallest and

@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "profiling/column_header_hints.h"
+#include "profiling/learned_patterns.h"
 #include "synthesis/address_generator.h"
+#include "synthesis/blank_quota.h"
 #include "synthesis/free_text_generator.h"
+#include "synthesis/learned_cell_maker.h"
 #include "synthesis/person_name_generator.h"
 #include "synthesis/phone_generator.h"
 #include "synthesis/random_generator.h"
@@ -73,6 +76,10 @@ struct ColumnPlan {
   std::string_view address_tail;
   std::optional<PhoneGenerator::Layout> phone;
   std::optional<FreeTextGenerator::Shapes> free_text;
+  // Learned patterns: the share of blank cells, and the maker that replaces
+  // the rule above when the patterns decide the values.
+  double blank_share = 0;
+  std::shared_ptr<const LearnedCellMaker> learned;
 };
 
 // The streams of one block.
@@ -94,8 +101,10 @@ void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
     return;
   }
   // A lone category outside a status column is varied like free text; a
-  // status column keeps its one status.
-  if (categories.size() == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName())) {
+  // status column keeps its one status, and so does a column with learned
+  // patterns (one value throughout).
+  if (categories.size() == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName()) &&
+      profile.Patterns() == nullptr) {
     plan.free_text.emplace(categories, profile.ColumnName());
     return;
   }
@@ -144,8 +153,12 @@ CellRule NameRule(ColumnDataKind kind, NameStyle style) {
   return realistic ? CellRule::kRealisticName : CellRule::kMockName;
 }
 
-ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style) {
+ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style, std::int64_t row_count) {
   ColumnPlan plan;
+  if (const LearnedPatterns* patterns = profile.Patterns()) {
+    plan.blank_share = patterns->blank_share;
+    plan.learned = MakeLearnedCellMaker(profile, LearnedCellContext{name_style, row_count});
+  }
   switch (profile.Kind()) {
     case ColumnDataKind::Boolean:
       plan.rule = CellRule::kBoolean;
@@ -207,6 +220,14 @@ ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style) {
   return plan;
 }
 
+// The first column that is one holds the row ids. Learned patterns say
+// whether a column is one; otherwise its header does.
+bool IsIdColumn(const ColumnProfile& profile) {
+  const LearnedPatterns* patterns = profile.Patterns();
+  if (patterns != nullptr && patterns->id_column) return *patterns->id_column;
+  return ColumnHeaderHints::IsIdColumn(profile.ColumnName());
+}
+
 // Adds in two's complement, as ids near the top of the range have nowhere
 // else to go; signed overflow would be undefined.
 std::int64_t WrappingAdd(std::int64_t a, std::int64_t b) {
@@ -237,6 +258,7 @@ std::string_view PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
 TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
                             BlockStreams& streams) {
   RandomGenerator& random = streams.values;
+  if (plan.learned) return plan.learned->Make(random, row_index, row_id);
   switch (plan.rule) {
     case CellRule::kRowId: return TableCellValue::FromInteger(row_id);
     case CellRule::kBoolean:
@@ -301,13 +323,14 @@ class SyntheticRowGenerator::Plan {
     column_names_.reserve(profiles_.size());
     for (const ColumnProfile& profile : profiles_) {
       column_names_.push_back(profile.ColumnName());
-      if (!has_id_column_ && ColumnHeaderHints::IsIdColumn(profile.ColumnName())) {
+      if (!has_id_column_ && IsIdColumn(profile)) {
         has_id_column_ = true;
         id_start_ = SyntheticCellRules::IdColumnStart(profile);
         columns_.emplace_back().rule = CellRule::kRowId;
         continue;
       }
-      columns_.push_back(PlanColumn(profile, name_style));
+      columns_.push_back(PlanColumn(profile, name_style, row_count));
+      has_blanks_ = has_blanks_ || columns_.back().blank_share > 0;
     }
     // Drawn last, so that a profile the plan refuses costs no system call.
     run_seed_ = RandomGenerator::RunSeed(seed);
@@ -332,6 +355,13 @@ class SyntheticRowGenerator::Plan {
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Uuids),
     };
     rows.resize(static_cast<std::size_t>(count));
+    // Learned blanks; empty when no column has any.
+    std::vector<BlankQuota> blanks;
+    if (has_blanks_) {
+      blanks.reserve(columns_.size());
+      for (const ColumnPlan& column : columns_)
+        blanks.emplace_back(column.blank_share, first, count);
+    }
     for (std::int64_t i = 0; i < count; ++i) {
       TableRow& row = rows[static_cast<std::size_t>(i)];
       row.resize(columns_.size());
@@ -339,6 +369,12 @@ class SyntheticRowGenerator::Plan {
       const std::int64_t row_id =
           has_id_column_ ? WrappingAdd(id_start_, row_index) : row_index + 1;
       for (std::size_t c = 0; c < columns_.size(); ++c) {
+        // The blank draw comes first, and only for a share strictly between
+        // 0 and 1, so that columns without blanks draw as without patterns.
+        if (has_blanks_ && blanks[c].NextIsBlank(streams.values)) {
+          row[c] = TableCellValue();
+          continue;
+        }
         row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
       }
     }
@@ -350,6 +386,7 @@ class SyntheticRowGenerator::Plan {
   std::vector<ColumnPlan> columns_;
   std::vector<std::string> column_names_;
   bool has_id_column_ = false;
+  bool has_blanks_ = false;
   std::int64_t id_start_ = 0;
   std::uint64_t run_seed_ = 0;
 };
