@@ -16,7 +16,7 @@
 
 #include "synthesis/person_name_generator.h"
 #include "synthesis/random_generator.h"
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 #include "table/clock.h"
 #include "table/errors.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {

@@ -24,7 +24,7 @@ using ::testing::ThrowsMessage;
 
 TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
   const std::string bytes =
-      testing::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(1 << 20, 'x')}});
+      test_support::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(1 << 20, 'x')}});
   ZipArchive archive = ZipArchive::OpenBuffer(bytes);
   EXPECT_EQ(archive.FindEntry("xl/workbook.xml"), "xl/Workbook.xml");
   EXPECT_EQ(archive.FindEntry("xl/other.xml"), std::nullopt);
@@ -43,7 +43,7 @@ TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
 // Deflated entries are inflated by the reader itself, which must refuse
 // data that is not one whole stream or does not match its CRC.
 TEST(ZipArchiveTest, RefusesDeflatedDataThatDoesNotInflateAsRecorded) {
-  const std::string good = testing::BuildZip({{"b", std::string(100000, 'x') + "yz"}});
+  const std::string good = test_support::BuildZip({{"b", std::string(100000, 'x') + "yz"}});
   // The deflate data of the first entry follows its local header.
   const auto header_word = [&good](std::size_t at) {
     return static_cast<std::size_t>(static_cast<unsigned char>(good[at])) |
@@ -115,7 +115,7 @@ std::string Noise(std::size_t size) {
 TEST(ZipArchiveTest, EnforcesSizeLimits) {
   // "same" deflates to a few bytes, far more than ten times smaller.
   const std::string bytes =
-      testing::BuildZip({{"same", std::string(1000, 'a')}, {"noise", Noise(1000)}});
+      test_support::BuildZip({{"same", std::string(1000, 'a')}, {"noise", Noise(1000)}});
   const ZipLimits defaults;
   ZipLimits small_kept = defaults;
   small_kept.max_entry_size = 999;
@@ -208,11 +208,11 @@ TEST(ZipArchiveTest, RefusesWhatIsNoZipArchive) {
 }
 
 TEST(ZipArchiveTest, SaysWhyAFileCannotBeOpened) {
-  const testing::ScratchDirectory scratch;
+  const test_support::TemporaryFolder scratch;
   const std::string folder = (scratch.path() / "folder.xlsx").string();
   std::filesystem::create_directory(folder);
   const std::string locked = (scratch.path() / "locked.xlsx").string();
-  testing::WriteFileBytes(locked, "PK");
+  test_support::WriteFile(locked, "PK");
   std::filesystem::permissions(locked, std::filesystem::perms::none);
   struct Case {
     std::string path;

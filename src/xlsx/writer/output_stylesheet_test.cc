@@ -49,7 +49,7 @@ TEST(OutputStylesheetTest, AddsTheFixedStylesPart) {
   ZipWriter package([&bytes](std::string_view data) { bytes += data; });
   AddStylesheet(package, OutputStylesheet::Fixed());
   package.Finish();
-  EXPECT_THAT(testing::ReadZipEntries(bytes),
+  EXPECT_THAT(test_support::ReadZipEntries(bytes),
               ElementsAre(Pair("xl/styles.xml", std::string(kExpectedStylesheet))));
 }
 
