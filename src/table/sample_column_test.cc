@@ -23,7 +23,7 @@ TEST(SampleColumnTest, HoldsEveryKindOfValueAndGivesItBack) {
   for (std::size_t row = 0; row < values.size(); ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(column.ValueAt(row), values[row]);
-    EXPECT_EQ(column.KindAt(row), values[row].Kind());
+    EXPECT_EQ(column.ValueAt(row).Kind(), values[row].Kind());
     EXPECT_EQ(column.IsBlankAt(row), values[row].IsBlank());
   }
   EXPECT_EQ(column.ValueAt(3).IfDate()->Kind(), DateTimeKind::Local);

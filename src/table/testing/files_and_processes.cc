@@ -92,4 +92,15 @@ std::string ShellQuote(std::string_view text) {
   return quoted;
 }
 
+std::vector<TableRow> AllRows(const RowBlockSource& rows) {
+  std::vector<TableRow> all;
+  std::vector<TableRow> block;
+  const std::int64_t block_rows = rows.BlockRows();
+  for (std::int64_t index = 0; index * block_rows < rows.RowCount(); ++index) {
+    rows.FillBlock(index, block);
+    all.insert(all.end(), block.begin(), block.end());
+  }
+  return all;
+}
+
 }  // namespace tabloom::test_support

@@ -94,6 +94,9 @@ class VectorBlockSource : public RowBlockSource {
   std::int32_t block_rows_;
 };
 
+/// Every row of `rows`, block by block, in row order.
+std::vector<TableRow> AllRows(const RowBlockSource& rows);
+
 }  // namespace tabloom::test_support
 
 #endif  // TABLOOM_TABLE_TESTING_FILES_AND_PROCESSES_H_

@@ -22,13 +22,20 @@ using ::testing::StartsWith;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
+// The whole inflated entry `name`.
+std::string ReadWholeEntry(ZipArchive& archive, const std::string& name) {
+  std::string content;
+  archive.StreamEntry(name, [&content](std::string_view chunk) { content.append(chunk); });
+  return content;
+}
+
 TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
   const std::string bytes =
       test_support::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(1 << 20, 'x')}});
   ZipArchive archive = ZipArchive::OpenBuffer(bytes);
   EXPECT_EQ(archive.FindEntry("xl/workbook.xml"), "xl/Workbook.xml");
   EXPECT_EQ(archive.FindEntry("xl/other.xml"), std::nullopt);
-  EXPECT_EQ(archive.ReadEntry("xl/Workbook.xml"), "abc");
+  EXPECT_EQ(ReadWholeEntry(archive, "xl/Workbook.xml"), "abc");
   // Large entries arrive in several chunks, in order.
   int chunks = 0;
   std::string content;
@@ -69,7 +76,7 @@ TEST(ZipArchiveTest, RefusesDeflatedDataThatDoesNotInflateAsRecorded) {
     for (const std::size_t at : test.at) bytes[at] = at == data ? '\x07' : bytes[at] ^ '\x01';
     ZipArchive archive = ZipArchive::OpenBuffer(bytes);
     try {
-      archive.ReadEntry("b");
+      ReadWholeEntry(archive, "b");
       ADD_FAILURE() << "read";
     } catch (const InvalidOperationError& error) {
       EXPECT_EQ(std::string(error.what()),
@@ -180,8 +187,8 @@ TEST(ZipArchiveTest, EnforcesSizeLimits) {
   ZipLimits small_total;
   small_total.max_total_size = 1500;
   ZipArchive archive = ZipArchive::OpenBuffer(bytes, small_total);
-  EXPECT_EQ(archive.ReadEntry("same").size(), 1000u);
-  EXPECT_THAT([&] { (void)archive.ReadEntry("noise"); },
+  EXPECT_EQ(ReadWholeEntry(archive, "same").size(), 1000u);
+  EXPECT_THAT([&] { (void)ReadWholeEntry(archive, "noise"); },
               ThrowsMessage<InvalidOperationError>(
                   StrEq("Could not read part 'noise' of the package: the package inflates to more "
                         "than 1500 bytes in total, the limit for all parts read.")));

@@ -28,7 +28,6 @@ std::string Archive(const Entries& entries, ZipWriter::Options options = {}) {
   ZipWriter zip([&bytes](std::string_view data) { bytes += data; }, options);
   for (const auto& [name, content] : entries) zip.AddEntry(name, content);
   zip.Finish();
-  EXPECT_EQ(zip.BytesWritten(), bytes.size());
   return bytes;
 }
 

@@ -1,5 +1,5 @@
 // Helpers for the writer's tests: reading a ZIP package back part by part,
-// rows held in memory and bytes collected in memory; files, folders and
+// and bytes collected in memory; files, folders and
 // processes come from the table's test support.
 #ifndef TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_
 #define TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_
@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "table/row_source.h"
 #include "table/testing/files_and_processes.h"
 #include "xlsx/package/byte_sink.h"
 
@@ -59,20 +58,6 @@ std::unique_ptr<XmlElement> ParseXml(std::string_view xml);
 /// `text` with every `_xHHHH_` turned into the character it names (as a
 /// spreadsheet program reads cell texts and sheet names).
 std::string DecodeSpreadsheetEscapes(std::string_view text);
-
-/// Rows held in memory, handed out in order.
-class VectorRowSource : public RowSource {
- public:
-  VectorRowSource(std::vector<std::string> column_names, std::vector<TableRow> rows)
-      : column_names_(std::move(column_names)), rows_(std::move(rows)) {}
-  const std::vector<std::string>& ColumnNames() const override { return column_names_; }
-  const TableRow* Next() override { return next_ < rows_.size() ? &rows_[next_++] : nullptr; }
-
- private:
-  std::vector<std::string> column_names_;
-  std::vector<TableRow> rows_;
-  std::size_t next_ = 0;
-};
 
 // Collects the written bytes in memory.
 class StringSink : public ByteSink {

@@ -55,20 +55,22 @@ TableCellValue Date(int year, int month, int day, int hour = 0) {
   return TableCellValue::FromDate(DateTime::FromParts(year, month, day, hour));
 }
 
-// Hands out `good_rows` rows and then throws, as a generator failing midway.
-class FailingRowSource : public RowSource {
+// Makes `good_rows` rows and then throws, as a generator failing midway.
+class FailingGenerator : public RowBlockSource {
  public:
-  explicit FailingRowSource(int good_rows) : good_rows_(good_rows) {}
+  explicit FailingGenerator(std::int64_t good_rows) : good_rows_(good_rows) {}
   const std::vector<std::string>& ColumnNames() const override { return names_; }
-  const TableRow* Next() override {
-    if (good_rows_-- == 0) throw InvalidOperationError("The generator failed.");
-    return &row_;
+  std::int64_t RowCount() const override { return good_rows_ + 1; }
+  std::int32_t BlockRows() const override { return 4096; }
+  void FillBlock(std::int64_t block, std::vector<TableRow>& rows) const override {
+    const std::int64_t end = std::min(RowCount(), (block + 1) * BlockRows());
+    if (end > good_rows_) throw InvalidOperationError("The generator failed.");
+    rows.assign(static_cast<std::size_t>(end - block * BlockRows()), TableRow{Int(1)});
   }
 
  private:
   std::vector<std::string> names_ = {"Id"};
-  TableRow row_ = {Int(1)};
-  int good_rows_;
+  std::int64_t good_rows_;
 };
 
 class ExcelWorkbookWriterTest : public ::testing::Test {
@@ -76,7 +78,7 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
   std::filesystem::path OutputPath() const { return scratch_.path() / "out.xlsx"; }
 
   void Write(std::string_view sheet_name, const std::vector<std::string>& headers,
-             const std::vector<NumberDisplayFormat>& formats, RowSource& rows,
+             const std::vector<NumberDisplayFormat>& formats, const RowBlockSource& rows,
              const std::vector<double>& widths = {}) {
     std::vector<ExcelWorkbookWriter::OutputColumn> columns = Columns(headers, formats);
     for (std::size_t i = 0; i < widths.size(); ++i) columns[i].width = widths[i];
@@ -100,7 +102,7 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
 
 TEST_F(ExcelWorkbookWriterTest, NoColumnsIsRefusedBeforeAnythingIsCreated) {
   const auto write = [&] {
-    test_support::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     Write("Sheet", {}, {}, rows);
   };
   const auto refused = ThrowsMessage<InvalidOperationError>(
@@ -118,13 +120,14 @@ TEST_F(ExcelWorkbookWriterTest, NoColumnsIsRefusedBeforeAnythingIsCreated) {
 // kind: the header row, a blank, a boolean, numbers under each display
 // format, dates, texts that need escaping, and a header without values.
 TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
-  test_support::VectorRowSource rows({"Id", "Name", "Amount", "Signup", "Active", "Score"},
-                                     {
-                                         {Int(5), Text("Ann & Bob"), Real(1234.5), Date(2024, 1, 1),
-                                          TableCellValue::FromBoolean(true), Real(0.1)},
-                                         {Int(6), Text("   "), Real(10.125), Date(2024, 1, 1, 12),
-                                          TableCellValue::FromBoolean(false), TableCellValue()},
-                                     });
+  const test_support::VectorBlockSource rows(
+      {"Id", "Name", "Amount", "Signup", "Active", "Score"},
+      {
+          {Int(5), Text("Ann & Bob"), Real(1234.5), Date(2024, 1, 1),
+           TableCellValue::FromBoolean(true), Real(0.1)},
+          {Int(6), Text("   "), Real(10.125), Date(2024, 1, 1, 12),
+           TableCellValue::FromBoolean(false), TableCellValue()},
+      });
   Write(" R&D \"Q1\" ", {"Id", "Name", "Amount", "Signup", "Active", "Score", "Id2"},
         {F::Integer, F::General, F::Currency, F::Date, F::General, F::General, F::Integer}, rows,
         {4, 11.5, 12, 12, 8, 9, 60});
@@ -164,7 +167,7 @@ TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
                   ns +
                   "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                   "</Relationships>"),
-          Pair("xl/styles.xml", std::string(ExcelWorkbookWriter::OutputStylesheetXml())),
+          Pair("xl/styles.xml", ExcelWorkbookWriter::OutputStylesheet::Fixed().Xml()),
           Pair("xl/worksheets/sheet1.xml",
                kDeclaration + ("<worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\">") +
                    "<cols>"
@@ -209,7 +212,7 @@ TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
 }
 
 TEST_F(ExcelWorkbookWriterTest, NoRowsGiveTheHeaderRowAlone) {
-  test_support::VectorRowSource rows({"A"}, {});
+  const test_support::VectorBlockSource rows({"A"}, {});
   Write("", {"A"}, {F::General}, rows);
   EXPECT_THAT(WrittenSheet(), HasSubstr("<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>A</v>"
                                         "</c></row></sheetData></worksheet>"));
@@ -218,7 +221,7 @@ TEST_F(ExcelWorkbookWriterTest, NoRowsGiveTheHeaderRowAlone) {
 
 TEST_F(ExcelWorkbookWriterTest, ReplacesAnExistingFile) {
   test_support::WriteFile(OutputPath(), "old content");
-  test_support::VectorRowSource rows({"A"}, {{Int(1)}});
+  const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
   Write("S", {"A"}, {F::General}, rows);
   EXPECT_THAT(WrittenSheet(), HasSubstr("<c r=\"A2\" s=\"0\"><v>1</v></c>"));
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
@@ -226,7 +229,7 @@ TEST_F(ExcelWorkbookWriterTest, ReplacesAnExistingFile) {
 
 TEST_F(ExcelWorkbookWriterTest, FailureWhileWritingKeepsTheExistingFile) {
   test_support::WriteFile(OutputPath(), "what the user had");
-  FailingRowSource rows(1000);
+  FailingGenerator rows(1000);
   EXPECT_THAT([&] { Write("S", {"Id"}, {F::Integer}, rows); },
               ThrowsMessage<InvalidOperationError>(StrEq("The generator failed.")));
   EXPECT_EQ(test_support::ReadFile(OutputPath()), "what the user had");
@@ -245,7 +248,7 @@ TEST_F(ExcelWorkbookWriterTest, FullDiskIsReportedAndCleanedUp) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   std::string message;
   try {
-    FailingRowSource rows(1'000'000);
+    FailingGenerator rows(1'000'000);
     Write("S", {"Id"}, {F::Integer}, rows);
   } catch (const InvalidOperationError& error) {
     message = error.what();
@@ -279,7 +282,7 @@ TEST_F(ExcelWorkbookWriterTest, FileSystemErrorsNameThePath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test_support::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     EXPECT_THAT(
         [&] {
           ExcelWorkbookWriter::Write(c.path.string(), "S", Columns({"A"}, {F::General}), rows);
@@ -303,7 +306,7 @@ TEST_F(ExcelWorkbookWriterTest, LongestFileNamesCanBeWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = scratch_.path() / c.file_name;
-    test_support::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     ExcelWorkbookWriter::Write(path.string(), "S", Columns({"A"}, {F::General}), rows);
     EXPECT_THAT(test_support::ReadZipEntries(test_support::ReadFile(path)), ::testing::SizeIs(6));
     EXPECT_THAT(scratch_.List(), ElementsAre(c.file_name)) << "no temporary file is left";
@@ -326,7 +329,7 @@ TEST_F(ExcelWorkbookWriterTest, SymbolicLinkIsFollowedAndKept) {
     SCOPED_TRACE(c.name);
     test_support::WriteFile(file, "old content");
     std::filesystem::create_symlink(c.link_target, OutputPath());
-    test_support::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     Write("S", {"A"}, {F::General}, rows);
     EXPECT_TRUE(std::filesystem::is_symlink(OutputPath()));
     EXPECT_THAT(test_support::ReadZipEntries(test_support::ReadFile(file)), ::testing::SizeIs(6));
@@ -387,7 +390,7 @@ TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test_support::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     {
       const UnprivilegedScope scope;
       if (!scope.unprivileged()) GTEST_SKIP() << "cannot give up root";
@@ -451,7 +454,7 @@ TEST_F(ExcelWorkbookWriterTest, HostileTextsGiveWellFormedPartsThatReadBack) {
 
   for (const Case& sheet : cases) {
     SCOPED_TRACE(std::string("sheet name: ") + sheet.name);
-    test_support::VectorRowSource rows(headers, {values});
+    const test_support::VectorBlockSource rows(headers, {values});
     Write(sheet.text, headers, formats, rows);
     std::map<std::string, std::unique_ptr<test_support::XmlElement>> parts;
     for (const auto& [name, content] : WrittenParts()) {
@@ -514,7 +517,7 @@ TEST_F(ExcelWorkbookWriterTest, PackageReadsFrontToBackAsItsDirectorySays) {
                       Real(static_cast<double>(state >> 40) / 7),
                       Date(2000 + i % 30, 1 + i % 12, 1 + i % 28)});
   }
-  test_support::VectorRowSource rows(headers, std::move(values));
+  const test_support::VectorBlockSource rows(headers, std::move(values));
   Write("Big", headers, {F::Integer, F::General, F::Currency, F::Date}, rows);
   const std::string package = test_support::ReadFile(OutputPath());
   EXPECT_GT(package.size(), 512u * 1024);
@@ -531,7 +534,7 @@ TEST_F(ExcelWorkbookWriterTest, SheetsWiderThanXfdKeepCountingColumns) {
     headers.push_back("<H" + std::to_string(i) + ">");
     values.push_back(Int(static_cast<std::int64_t>(i)));
   }
-  test_support::VectorRowSource rows(headers, {values});
+  const test_support::VectorBlockSource rows(headers, {values});
   Write("Wide", headers, std::vector<NumberDisplayFormat>(kColumns, F::Integer), rows);
   const auto worksheet = test_support::ParseXml(WrittenSheet());
   ASSERT_NE(worksheet, nullptr);
@@ -580,17 +583,17 @@ const std::vector<NumberDisplayFormat> kTenFormats = {
     F::Integer, F::General, F::General, F::General, F::Currency,
     F::Date,    F::General, F::General, F::General, F::General};
 
-// The same rows give the same bytes at any thread count and any block size
-// that leaves the bytes unchanged, and the worksheet text equals the one the
-// one-row-at-a-time writer makes, so rows are numbered across blocks.
+// The same rows give the same bytes at any thread count and any block size,
+// and the worksheet text equals the one that all rows in one block make, so
+// rows are numbered across blocks.
 TEST_F(ExcelWorkbookWriterTest, BlocksGiveTheSameWorkbookAtAnyThreadCount) {
   const std::vector<TableRow> rows = VariedRows(3000);
   const auto columns = Columns(kTenHeaders, kTenFormats);
-  test_support::VectorRowSource one_by_one(kTenHeaders, rows);
-  Write("S", kTenHeaders, kTenFormats, one_by_one);
+  const test_support::VectorBlockSource one_block(kTenHeaders, rows, 3000);
+  Write("S", kTenHeaders, kTenFormats, one_block);
   const std::string expected_sheet = WrittenSheet();
 
-  for (const std::int32_t block_rows : {1, 64, 5000}) {
+  for (const std::int32_t block_rows : {1, 64, 2999, 5000}) {
     const test_support::VectorBlockSource blocks(kTenHeaders, rows, block_rows);
     std::string first;
     for (const int threads : {1, 2, 8}) {
@@ -805,8 +808,8 @@ TEST_F(ExternalReaderTest, LibreOfficeShowsFormattedValues) {
 TEST_F(ExternalReaderTest, LibreOfficeKeepsWhiteSpaceAtTextEnds) {
   if (!test_support::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
   const std::vector<std::string> headers = {" Code", "Label"};
-  test_support::VectorRowSource rows(headers,
-                                     {{Text("  A1"), Text("x ")}, {Text("B 2"), Text("y")}});
+  const test_support::VectorBlockSource rows(
+      headers, {{Text("  A1"), Text("x ")}, {Text("B 2"), Text("y")}});
   Write("Padded", headers, {F::General, F::General}, rows);
   EXPECT_EQ(ConvertWithLibreOffice(), " Code,Label\n  A1,x \nB 2,y\n");
 }

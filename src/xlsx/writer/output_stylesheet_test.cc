@@ -44,7 +44,7 @@ constexpr char kExpectedStylesheet[] =
     "</styleSheet>";
 
 TEST(OutputStylesheetTest, AddsTheFixedStylesPart) {
-  EXPECT_EQ(OutputStylesheetXml(), kExpectedStylesheet);
+  EXPECT_EQ(OutputStylesheet::Fixed().Xml(), kExpectedStylesheet);
   std::string bytes;
   ZipWriter package([&bytes](std::string_view data) { bytes += data; });
   AddStylesheet(package, OutputStylesheet::Fixed());
