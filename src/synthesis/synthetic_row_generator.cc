@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "profiling/column_header_hints.h"
+#include "profiling/profile_refinement.h"
 #include "synthesis/address_generator.h"
 #include "synthesis/free_text_generator.h"
 #include "synthesis/person_name_generator.h"
@@ -16,13 +17,10 @@
 #include "synthesis/uuid_generator.h"
 #include "table/clock.h"
 #include "table/errors.h"
+#include "table/number_text.h"
 
 namespace tabloom {
 namespace {
-
-// How far a date range measured from today reaches either way, and how far a
-// range of a single day is widened.
-constexpr std::int64_t kDateReachDays = 180;
 
 // What a cell of a column is made by, decided once per column from its kind,
 // its header, its categories and the name style.
@@ -113,15 +111,15 @@ void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
 }
 
 void PlanDates(const ColumnProfile& profile, ColumnPlan& plan) {
-  DateTime start = profile.DateMin().IsUnset() ? Clock::Today().AddDays(-kDateReachDays)
+  DateTime start = profile.DateMin().IsUnset() ? Clock::Today().AddDays(-kDateWideningDays)
                                                : profile.DateMin().Date();
-  DateTime end = profile.DateMax().IsUnset() ? Clock::Today().AddDays(kDateReachDays)
+  DateTime end = profile.DateMax().IsUnset() ? Clock::Today().AddDays(kDateWideningDays)
                                              : profile.DateMax().Date();
   if (end < start) std::swap(start, end);
   std::int64_t span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   if (span < 1) {
-    start = start.AddDays(-kDateReachDays);
-    end = end.AddDays(kDateReachDays);
+    start = start.AddDays(-kDateWideningDays);
+    end = end.AddDays(kDateWideningDays);
     span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   }
   plan.date_start = start;
@@ -247,8 +245,7 @@ TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std:
     case CellRule::kDecimal: {
       const double value = SyntheticCellRules::DecimalFromDraw(plan.decimal_low, plan.decimal_high,
                                                                random.NextDouble());
-      return TableCellValue::FromDouble(
-          SyntheticCellRules::RoundToPlaces(value, plan.decimal_places));
+      return TableCellValue::FromDouble(RoundToPlaces(value, plan.decimal_places));
     }
     case CellRule::kDate: {
       const double r = random.NextDouble();
