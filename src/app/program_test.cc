@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/testing/app_test_support.h"
 #include "profiling/column_profile.h"
 #include "table/testing/files_and_processes.h"
 #include "table/testing/table_test_support.h"
@@ -31,14 +32,12 @@ using test_support::HasProgram;
 using test_support::ReadFile;
 using ::testing::HasSubstr;
 
-struct RunResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = test_support::MainResult;
 
 // Runs the built program as a user would, in `directory`, capturing both
-// streams (neither is a terminal, so no colour codes are expected).
+// streams (neither is a terminal, so no colour codes are expected). Most
+// tests run the driver in this process instead; these runs show that the
+// program built from it behaves the same.
 RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& directory) {
   const fs::path out_path = directory / ".stdout";
   const fs::path err_path = directory / ".stderr";
@@ -70,44 +69,7 @@ RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& direc
   return result;
 }
 
-const char kBanner[] = "=== Offline Tabloom ===\n";
-
-const char kUsage[] =
-    "Usage:\n"
-    "  Tabloom <input.xlsx> [options]\n"
-    "  Tabloom --profile <file.json> [options]\n"
-    "\n"
-    "Reads sample rows from an Excel workbook, learns column\n"
-    "patterns locally, and writes a new .xlsx file. No network access required.\n"
-    "\n"
-    "Options:\n"
-    "  -r, --rows <n>         Rows to generate (default: 25)\n"
-    "  -o, --output <path>    Output .xlsx path (default: synthesized_data.xlsx)\n"
-    "  --sheet <name>         Worksheet to read (default: first sheet)\n"
-    "  --seed <n>             Random seed for reproducible output\n"
-    "  --today <yyyy-mm-dd>   Date to use as today for date ranges\n"
-    "  --name-style <mode>    Name generation: mock (default) or realistic\n"
-    "  --realistic-names      Shortcut for --name-style realistic\n"
-    "  --threads <n>          Threads that read and write rows (default: available cores)\n"
-    "  --explain              Show what each column learned and why; write no workbook\n"
-    "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
-    "  --profile <file>       Generate from saved profiles instead of a workbook\n"
-    "  --keep-formats         Keep the sample's number formats and column widths\n"
-    "  --keep-patterns        Learn codes, blanks, digits and distributions from the cells\n"
-    "  -h, --help             Show this help\n"
-    "  --version              Show the version\n"
-    "\n"
-    "Column hints (by header name):\n"
-    "  Id / CustomerId     Integer IDs (sequential when unique)\n"
-    "  Amount / Price      Currency formatting ($#,##0.00)\n"
-    "  Name / FullName     mock => test 1, test 2, ... | realistic => person-like names\n"
-    "  FirstName           mock => test3 | realistic => given name\n"
-    "  LastName            mock => user3 | realistic => surname\n"
-    "  State / Province    US state codes (NY, CA, ...) \u2014 not status values\n"
-    "  Status              Active / Inactive / Pending / ...\n"
-    "  Date / CreatedAt    Varied calendar dates (yyyy-mm-dd)\n"
-    "  Phone / Mobile      Synthetic phone numbers (keeps sample format)\n"
-    "  Address / Street    Synthetic street addresses\n";
+const std::string kBanner = "=== Offline Tabloom ===\n";
 
 // The usage block of the README: the lines of the first fenced block after
 // its "## Usage" heading.
@@ -123,35 +85,42 @@ std::string ReadmeUsageBlock() {
   return readme.substr(start, end + 1 - start);
 }
 
-class ProgramTest : public test_support::TemporaryFolderTest {
+// Runs the driver through `Program::Main` in a temporary working folder;
+// `RunBinary` runs the built program there instead.
+class ProgramTest : public test_support::DriverTest {
  protected:
-  void SetUp() override { std::ofstream(directory_ / "notes.txt") << "not a workbook"; }
+  void SetUp() override {
+    test_support::DriverTest::SetUp();
+    std::ofstream(directory_ / "notes.txt") << "not a workbook";
+  }
 
-  RunResult Run(const std::vector<std::string>& args) { return RunTabloom(args, directory_); }
+  RunResult Run(const std::vector<std::string>& args) { return test_support::RunMain(args); }
+  RunResult RunBinary(const std::vector<std::string>& args) { return RunTabloom(args, directory_); }
 
   const fs::path& directory_ = folder();
 };
 
+// The README's usage block is the text the help shows, word for word.
 TEST_F(ProgramTest, UsageForNoArgumentsAndHelp) {
+  const std::string usage = ReadmeUsageBlock();
+  ASSERT_THAT(usage, testing::StartsWith("Usage:\n"));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"-h"}, {"--help"}, {"--help", "x.xlsx"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const RunResult result = Run(args);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, std::string(kBanner) + kUsage);
+    EXPECT_EQ(result.out, kBanner + usage);
     EXPECT_EQ(result.err, "");
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines.front().color, ConsoleColor::Cyan);
   }
-}
-
-TEST_F(ProgramTest, ReadmeShowsTheHelpText) {
-  const RunResult result = Run({"--help"});
-  ASSERT_EQ(result.exit_code, 0);
-  ASSERT_THAT(result.out, testing::StartsWith(kBanner));
-  EXPECT_EQ(ReadmeUsageBlock(), result.out.substr(std::string(kBanner).size()));
+  const RunResult binary = RunBinary({"--help"});
+  EXPECT_EQ(binary.exit_code, 0);
+  EXPECT_EQ(binary.out, kBanner + usage);
 }
 
 TEST_F(ProgramTest, VersionIsOneLineWithoutTheBanner) {
-  const RunResult result = Run({"--version"});
+  const RunResult result = RunBinary({"--version"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_THAT(result.out, testing::MatchesRegex("tabloom [0-9]+\\.[0-9]+\\.[0-9]+\n"));
   EXPECT_EQ(result.err, "");
@@ -192,7 +161,7 @@ TEST_F(ProgramTest, FailureInsideTheRunIsOneErrorLine) {
   std::ofstream(directory_ / "broken.xlsx") << "not a zip";
   const RunResult result = Run({"broken.xlsx"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, std::string(kBanner) + "Reading sample data from 'broken.xlsx'...\n");
+  EXPECT_EQ(result.out, kBanner + "Reading sample data from 'broken.xlsx'...\n");
   EXPECT_THAT(result.err, testing::StartsWith("Error: "));
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
   EXPECT_FALSE(fs::exists(directory_ / "synthesized_data.xlsx"));
@@ -223,7 +192,8 @@ class EndToEndTest : public ProgramTest {
 };
 
 TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
-  const RunResult result = Run({"customers.xlsx", "--rows", "100", "--seed", "7", "-o", "out/res"});
+  const RunResult result =
+      RunBinary({"customers.xlsx", "--rows", "100", "--seed", "7", "-o", "out/res"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, std::string(kBanner) +
@@ -255,6 +225,33 @@ TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
     EXPECT_THAT(*row[6].IfText(),
                 testing::AnyOf("Active", "Inactive", "Pending", "Closed", "On Hold"));
   }
+}
+
+// Standard output carries the banner in cyan, progress in the default colour
+// and the success line in green; standard error the warnings in yellow and
+// the one error line in red.
+TEST_F(EndToEndTest, EachLineGoesToItsStreamInItsColour) {
+  using Line = test_support::ConsoleLine;
+  const RunResult done = Run({"customers.xlsx", "-r", "3", "-o", "out", "--bogus"});
+  ASSERT_EQ(done.exit_code, 0) << done.err;
+  ASSERT_GE(done.lines.size(), 3u);
+  EXPECT_EQ(done.lines.front(),
+            (Line{Line::Stream::Out, ConsoleColor::Cyan, "=== Offline Tabloom ==="}));
+  EXPECT_EQ(done.lines[1], (Line{Line::Stream::Err, ConsoleColor::Yellow,
+                                 "Warning: Unknown option '--bogus' was ignored."}));
+  EXPECT_EQ(done.lines.back(), (Line{Line::Stream::Out, ConsoleColor::Green,
+                                     "Wrote 3 synthesized rows to 'out.xlsx'."}));
+  for (std::size_t i = 2; i + 1 < done.lines.size(); ++i) {
+    EXPECT_EQ(done.lines[i].stream, Line::Stream::Out) << done.lines[i].text;
+    EXPECT_EQ(done.lines[i].color, ConsoleColor::Default) << done.lines[i].text;
+  }
+
+  const RunResult failed = Run({"customers.xlsx", "--sheet", "Nope"});
+  EXPECT_EQ(failed.exit_code, 1);
+  ASSERT_FALSE(failed.lines.empty());
+  EXPECT_EQ(failed.lines.back().stream, Line::Stream::Err);
+  EXPECT_EQ(failed.lines.back().color, ConsoleColor::Red);
+  EXPECT_THAT(failed.lines.back().text, testing::StartsWith("Error: "));
 }
 
 // The example's output as LibreOffice prints it: every column is wide enough
@@ -758,7 +755,7 @@ TEST_F(EndToEndTest, BadProfilesAreOneErrorLineNamingColumnAndMember) {
     std::ofstream(directory_ / "bad.json", std::ios::trunc) << c.json;
     const RunResult result = Run({"--profile", "bad.json", "-o", "out"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, std::string(kBanner) + "Reading profile from 'bad.json'...\n");
+    EXPECT_EQ(result.out, kBanner + "Reading profile from 'bad.json'...\n");
     EXPECT_EQ(result.err, c.err);
   }
   const RunResult missing = Run({"--profile", "none.json"});
@@ -905,7 +902,7 @@ TEST_F(EndToEndTest, ProgressOnlyOnATerminalAndOnlyForLargeRuns) {
             "");
   EXPECT_EQ(exit_code, 0);
   // Not a terminal: nothing, however many rows.
-  const RunResult piped = Run({"customers.xlsx", "-r", "200000", "-o", "piped"});
+  const RunResult piped = RunBinary({"customers.xlsx", "-r", "200000", "-o", "piped"});
   EXPECT_EQ(piped.exit_code, 0);
   EXPECT_EQ(piped.err, "");
 }
@@ -914,7 +911,7 @@ TEST_F(EndToEndTest, ProgressOnlyOnATerminalAndOnlyForLargeRuns) {
 TEST(ManualPageTest, DescribesEveryOptionOfTheUsageText) {
   const std::string manual = ReadFile(fs::path(TABLOOM_SOURCE_DIR) / "man" / "tabloom.1");
   ASSERT_FALSE(manual.empty());
-  std::istringstream usage(kUsage);
+  std::istringstream usage(ReadmeUsageBlock());
   std::string line;
   int options = 0;
   while (std::getline(usage, line)) {

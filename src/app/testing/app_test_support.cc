@@ -6,6 +6,12 @@
 
 namespace tabloom::test_support {
 
+void PrintTo(const ConsoleLine& line, std::ostream* os) {
+  static const char* const kStreams[] = {"out", "err", "progress"};
+  *os << kStreams[static_cast<int>(line.stream)] << ", colour " << static_cast<int>(line.color)
+      << ": \"" << line.text << "\"";
+}
+
 RecordingConsole::RecordingConsole(bool shows_progress)
     : plain_(out_, false, err_, false), shows_progress_(shows_progress) {}
 

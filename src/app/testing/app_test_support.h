@@ -3,6 +3,7 @@
 #ifndef TABLOOM_APP_TESTING_APP_TEST_SUPPORT_H_
 #define TABLOOM_APP_TESTING_APP_TEST_SUPPORT_H_
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct ConsoleLine {
 
   bool operator==(const ConsoleLine&) const = default;
 };
+
+/// Prints the stream, the colour and the text in test failures.
+void PrintTo(const ConsoleLine& line, std::ostream* os);
 
 /// A console that keeps every line. `Out()` and `Err()` are the two streams
 /// as a console on pipes writes them (escaped, no colours); `Lines()` keeps
