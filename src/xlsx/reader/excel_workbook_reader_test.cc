@@ -849,5 +849,29 @@ TEST(ExcelWorkbookReaderLooksTest, MostCommonFormatAndTheSheetsWidths) {
               {{"0.00", 12.0}, {"0.00", 12.0}, {"#0", std::nullopt}, {"#0", std::nullopt}});
 }
 
+// The most common format wins wherever it stands among the formats counted:
+// in each column three cells carry it and two carry others, and its code
+// sorts first ("0.0"), in the middle ("0.00") or last ("0.000") of the
+// column's codes, its cells standing late, scattered or early in the sheet.
+TEST(ExcelWorkbookReaderLooksTest, MostCommonFormatWinsWhereverItIsCounted) {
+  test_support::WorkbookSpec spec;
+  spec.styles =
+      R"(<numFmts count="3"><numFmt numFmtId="164" formatCode="0.0"/>)"
+      R"(<numFmt numFmtId="165" formatCode="0.00"/><numFmt numFmtId="166" formatCode="0.000"/>)"
+      R"(</numFmts><cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/>)"
+      R"(<xf numFmtId="165"/><xf numFmtId="166"/></cellXfs>)";
+  spec.sheet_data =
+      R"(<row><c r="A1" t="inlineStr"><is><t>First</t></is></c>)"
+      R"(<c r="B1" t="inlineStr"><is><t>Middle</t></is></c>)"
+      R"(<c r="C1" t="inlineStr"><is><t>Last</t></is></c></row>)"
+      R"(<row><c r="A2" s="2"><v>1.5</v></c><c r="B2" s="2"><v>2.5</v></c><c r="C2" s="3"><v>3.5</v></c></row>)"
+      R"(<row><c r="A3" s="1"><v>1.5</v></c><c r="B3" s="2"><v>2.5</v></c><c r="C3" s="3"><v>3.5</v></c></row>)"
+      R"(<row><c r="A4" s="3"><v>1.5</v></c><c r="B4" s="1"><v>2.5</v></c><c r="C4" s="3"><v>3.5</v></c></row>)"
+      R"(<row><c r="A5" s="1"><v>1.5</v></c><c r="B5" s="3"><v>2.5</v></c><c r="C5" s="1"><v>3.5</v></c></row>)"
+      R"(<row><c r="A6" s="1"><v>1.5</v></c><c r="B6" s="2"><v>2.5</v></c><c r="C6" s="2"><v>3.5</v></c></row>)";
+  ExpectLooks(ExcelWorkbookReader::ReadFromBuffer(test_support::BuildWorkbook(spec), std::nullopt),
+              {{"0.0", std::nullopt}, {"0.00", std::nullopt}, {"0.000", std::nullopt}});
+}
+
 }  // namespace
 }  // namespace tabloom
