@@ -18,6 +18,7 @@
 
 #include "app/testing/app_test_support.h"
 #include "profiling/column_profile.h"
+#include "synthesis/synthetic_row_generator.h"
 #include "table/testing/files_and_processes.h"
 #include "table/testing/table_test_support.h"
 #include "xlsx/reader/excel_workbook_reader.h"
@@ -376,6 +377,39 @@ TEST_F(EndToEndTest, SameSeedGivesTheSameBytesAtAnyThreadCount) {
   const ExcelTableData rows = ExcelWorkbookReader::Read((directory_ / "t8.xlsx").string(), {});
   ASSERT_EQ(rows.RowCount(), 10000u);
   EXPECT_EQ(*RowsOf(rows).back()[1].IfText(), "test 10012");
+}
+
+// Rows are made and written in blocks: counts that fill whole blocks, stop
+// one short of them or spill one row over are written in full, for tables
+// narrow enough to take the largest blocks and wide enough to take fewer rows
+// a block.
+TEST_F(EndToEndTest, RowCountsAroundWholeBlocksAreWrittenInFull) {
+  for (const std::size_t columns : {3u, 11u, 20u}) {
+    std::vector<std::string> headers = {"Id"};
+    for (std::size_t i = 1; i < columns; ++i) headers.push_back("Score" + std::to_string(i));
+    std::vector<TableRow> samples;
+    for (std::int64_t id = 1; id <= 3; ++id) {
+      TableRow row = {TableCellValue::FromInteger(id)};
+      for (std::size_t i = 1; i < columns; ++i) row.push_back(TableCellValue::FromInteger(id * 7));
+      samples.push_back(row);
+    }
+    const std::string sample = "wide" + std::to_string(columns) + ".xlsx";
+    WriteSample(directory_ / sample, "S", headers, samples);
+    const std::int64_t block = SyntheticRowGenerator::BlockRowsFor(columns);
+    for (const std::int64_t rows : {block - 1, block, block + 1, 2 * block}) {
+      SCOPED_TRACE(std::to_string(columns) + " columns, " + std::to_string(rows) + " rows");
+      const RunResult result =
+          Run({sample, "-r", std::to_string(rows), "--seed", "1", "--threads", "3", "-o", "out"});
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      const ExcelTableData output =
+          ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), {});
+      ASSERT_EQ(output.RowCount(), static_cast<std::size_t>(rows));
+      ASSERT_EQ(output.headers.size(), columns);
+      const TableCellValue last = output.columns[0].ValueAt(output.RowCount() - 1);
+      ASSERT_NE(last.IfInteger(), nullptr);
+      EXPECT_EQ(*last.IfInteger(), rows + 3);  // ids continue after the samples
+    }
+  }
 }
 
 TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
