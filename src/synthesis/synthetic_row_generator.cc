@@ -111,15 +111,19 @@ void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
 }
 
 void PlanDates(const ColumnProfile& profile, ColumnPlan& plan) {
-  DateTime start = profile.DateMin().IsUnset() ? Clock::Today().AddDays(-kDateWideningDays)
-                                               : profile.DateMin().Date();
-  DateTime end = profile.DateMax().IsUnset() ? Clock::Today().AddDays(kDateWideningDays)
-                                             : profile.DateMax().Date();
+  // Every date drawn lies on a day a spreadsheet shows as a date, whatever
+  // today is and whatever bounds a profile holds.
+  DateTime start = profile.DateMin().IsUnset()
+                       ? Clock::Today().AddDaysWithinSerialDays(-kDateWideningDays)
+                       : profile.DateMin().Date().ClampToSerialDays();
+  DateTime end = profile.DateMax().IsUnset()
+                     ? Clock::Today().AddDaysWithinSerialDays(kDateWideningDays)
+                     : profile.DateMax().Date().ClampToSerialDays();
   if (end < start) std::swap(start, end);
   std::int64_t span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   if (span < 1) {
-    start = start.AddDays(-kDateWideningDays);
-    end = end.AddDays(kDateWideningDays);
+    start = start.AddDaysWithinSerialDays(-kDateWideningDays);
+    end = end.AddDaysWithinSerialDays(kDateWideningDays);
     span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   }
   plan.date_start = start;
