@@ -18,6 +18,8 @@
 #include <memory>
 #include <sstream>
 
+#include "xlsx/package/zip_format.h"
+
 namespace tabloom::test_support {
 
 std::vector<std::pair<std::string, std::string>> ReadZipEntries(std::string_view archive) {
@@ -69,19 +71,7 @@ std::vector<std::pair<std::string, std::string>> ReadZipEntries(std::string_view
 
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kDataDescriptorSignature = 0x08074b50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint16_t kZip64ExtraId = 0x0001;
-constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
-constexpr std::uint16_t kMethodStored = 0;
-constexpr std::uint16_t kMethodDeflate = 8;
-constexpr std::uint16_t kVersionZip64 = 45;
-constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
-constexpr std::uint64_t kMax16 = 0xFFFF;
+using namespace ZipFormat;  // NOLINT: the walker reads every record.
 
 // Little-endian fields taken one after another. Reading past the end gives
 // zeros and marks the reader cut off, so one check after a record will do.
