@@ -48,15 +48,15 @@ double LargestMagnitude(const ColumnProfile& profile) {
   return largest * kFlatRangeSpread;
 }
 
-// The longest of `texts` in UTF-16 units. Views of one stored text (as a
-// profile holds a text that many cells repeat) are measured once.
+// The widest of `texts` on screen. Views of one stored text (as a profile
+// holds a text that many cells repeat) are measured once.
 std::size_t LongestText(const std::vector<std::string_view>& texts) {
   std::size_t longest = 0;
   std::unordered_set<const char*> measured;
   for (std::string_view text : texts) {
-    // A text has no more UTF-16 units than UTF-8 bytes.
+    // A text takes no more columns than it has UTF-8 bytes.
     if (text.size() <= longest || !measured.insert(text.data()).second) continue;
-    longest = std::max(longest, Utf16Length(text));
+    longest = std::max(longest, DisplayWidth(text));
   }
   return longest;
 }
@@ -82,7 +82,7 @@ std::size_t WidestValueChars(const ColumnProfile& profile, std::int64_t largest_
   const std::size_t id_chars = WholeNumberChars(largest_row_id);
   // Free text made from a sample adds the row id and a little more.
   const auto free_text = [&](const std::vector<std::string_view>& samples) {
-    return std::max(LongestText(samples), Utf16Length(profile.ColumnName())) + id_chars + 4;
+    return std::max(LongestText(samples), DisplayWidth(profile.ColumnName())) + id_chars + 4;
   };
   if (ColumnHeaderHints::IsIdColumn(profile.ColumnName())) return id_chars;
   switch (profile.Kind()) {
@@ -142,7 +142,7 @@ std::vector<double> Widths(const std::vector<std::string>& headers,
 }
 
 double Width(std::string_view header, std::size_t value_chars) {
-  const std::size_t chars = std::max(Utf16Length(header), value_chars);
+  const std::size_t chars = std::max(DisplayWidth(header), value_chars);
   return std::min(static_cast<double>(chars) + kPadding, kMaxWidth);
 }
 

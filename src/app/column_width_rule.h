@@ -28,10 +28,11 @@ std::int64_t LargestRowId(const std::vector<ColumnProfile>& profiles, std::int64
 /// The most characters a value of `profile`'s column shows as, in its
 /// display format ("$1,234.50" for money, "2024-01-31" for dates), where
 /// `largest_row_id` bounds ids and the numbers that mock names and free
-/// text carry. Texts count UTF-16 units.
+/// text carry. Texts count the columns they take on screen (`DisplayWidth`).
 std::size_t WidestValueChars(const ColumnProfile& profile, std::int64_t largest_row_id);
 
-/// The width of a column, in characters of the default font, for `header`
+/// The width of a column, in characters of the default font (an East Asian
+/// wide character counts two), for `header`
 /// and values of up to `value_chars` characters: the wider of the two plus
 /// room for the cell's margins, at most `kMaxWidth`.
 double Width(std::string_view header, std::size_t value_chars);

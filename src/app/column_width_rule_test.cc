@@ -116,12 +116,42 @@ TEST(ColumnWidthRuleTest, WidestValueOfEachKind) {
                  m.text_samples = ColumnProfile::MakeTextList({"short", "a bit longer"});
                }),
        12 + 5 + 4},
-      {"lengths count UTF-16 units, not bytes",
+      // Texts count the columns they take on screen: neither bytes nor
+      // UTF-16 units.
+      {"accented letters take one column",
        Profile("Ort", K::Categorical,
                [](M& m) {
-                 m.categories = ColumnProfile::MakeTextList({"Z\xC3\xBCrich", "Gen\xC3\xA8ve"});
+                 m.categories = ColumnProfile::MakeTextList({"Z\u00fcrich", "Gen\u00e8ve"});
                }),
        6},
+      {"a combining accent takes none",
+       Profile("Ort", K::Categorical,
+               [](M& m) {
+                 m.categories = ColumnProfile::MakeTextList({"Cafe\u0301s", "Bar"});
+               }),
+       5},
+      {"East Asian wide characters take two",
+       Profile("City", K::Categorical,
+               [](M& m) {
+                 m.categories = ColumnProfile::MakeTextList({"\u6771\u4eac\u90fd", "Zug"});
+               }),
+       6},
+      {"fullwidth forms take two, beside narrow ones",
+       Profile("Code", K::Categorical,
+               [](M& m) {
+                 m.categories = ColumnProfile::MakeTextList({"\uff21\uff22-12", "ABCDE"});
+               }),
+       7},
+      {"a wide character outside the BMP takes two",
+       Profile("Mood", K::Categorical,
+               [](M& m) {
+                 m.categories = ColumnProfile::MakeTextList({"ok \U0001F600", "ok"});
+               }),
+       5},
+      {"free text from a wide sample and a wide header",
+       Profile("\u5099\u8003", K::Text,
+               [](M& m) { m.text_samples = ColumnProfile::MakeTextList({"\u5099"}); }),
+       4 + 5 + 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +165,31 @@ TEST(ColumnWidthRuleTest, WidthCoversTheHeaderAndIsCapped) {
   EXPECT_EQ(Width("A very long header for a short value", 2), 38);
   EXPECT_EQ(Width("Note", 5000), kMaxWidth);
   EXPECT_EQ(Width(std::string(500, 'h'), 1), kMaxWidth);
+}
+
+// Headers are measured as they show: a byte count would make "Größe" 9 wide
+// and a count of UTF-16 units would cut "売上高" to half its width.
+TEST(ColumnWidthRuleTest, NonAsciiHeadersAreMeasuredAsTheyShow) {
+  struct Case {
+    const char* header;
+    double expected;
+  };
+  const Case cases[] = {
+      {"Gr\u00f6\u00dfe", 7},            // Größe
+      {"Re\u0301sume\u0301", 8},         // decomposed accents
+      {"\u58f2\u4e0a\u9ad8", 8},         // 売上高
+      {"\u58f2\u4e0a (\u20ac)", 10},     // 売上 (€): the euro sign is narrow
+      {"\ud55c\uad6d\uc5b4", 8},         // 한국어
+      {"\uff2e\uff41\uff4d\uff45", 10},  // Ｎａｍｅ
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    EXPECT_EQ(Width(c.header, 1), c.expected);
+  }
+  // Thirty wide characters reach the cap.
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "\u6771";
+  EXPECT_EQ(Width(wide, 1), kMaxWidth);
 }
 
 }  // namespace

@@ -194,28 +194,6 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
   return std::nullopt;
 }
 
-// Whether writing `output_path` would replace the input workbook, however
-// either path is spelt: the same file when the output exists (a symbolic
-// link to it, another hard link, "./" in front).
-bool IsSameFile(const std::string& input_path, const std::string& output_path) {
-  std::error_code error;
-  if (!fs::exists(fs::path(output_path), error)) return false;
-  return fs::equivalent(fs::path(input_path), fs::path(output_path), error) && !error;
-}
-
-// True when `a` and `b` name one file, existing or not: the same file when
-// both exist, else the same absolute path once normalised.
-bool NamesSameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (fs::exists(fs::path(a), error) && fs::exists(fs::path(b), error)) {
-    return fs::equivalent(fs::path(a), fs::path(b), error) && !error;
-  }
-  const fs::path absolute_a = fs::absolute(fs::path(a), error).lexically_normal();
-  if (error) return false;
-  const fs::path absolute_b = fs::absolute(fs::path(b), error).lexically_normal();
-  return !error && absolute_a == absolute_b;
-}
-
 // The report would replace a file the run reads or writes; nothing when its
 // path is free. An --explain run writes no workbook and so no report.
 std::optional<std::string> CheckReportPath(RunSettings& settings,
@@ -259,6 +237,15 @@ std::string_view FileNameOf(std::string_view path) {
   std::size_t start = path.size();
   while (start > 0 && !IsDirectorySeparator(path[start - 1])) --start;
   return path.substr(start);
+}
+
+bool NamesSameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  // Without the file system's answer ("nowhere/../in.xlsx" when there is no
+  // folder "nowhere", which the output path's folders will be made for), the
+  // paths themselves decide.
+  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
 }
 
 std::string AbsoluteDirectoryOf(const std::string& path) {
@@ -342,7 +329,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Failure(std::string(kTooManyRows), std::move(result.warnings));
   }
   // The sample would be lost: the output replaces the file it names.
-  if (IsSameFile(settings.input_path, settings.output_path)) {
+  if (NamesSameFile(settings.input_path, settings.output_path)) {
     return Failure("The output path is the input workbook; choose another output path.",
                    std::move(result.warnings));
   }

@@ -69,6 +69,11 @@ bool IsDirectorySeparator(char c);
 /// The part of `path` after its last directory separator.
 std::string_view FileNameOf(std::string_view path);
 
+/// True when `a` and `b` name one file however either is spelt: one existing
+/// file (through "./", a symbolic link or another hard link), or the same
+/// absolute path once "." and ".." are resolved.
+bool NamesSameFile(const std::string& a, const std::string& b);
+
 /// The directory part of `path` made absolute against the current
 /// directory and lexically normalised; the current directory when `path` has
 /// none.

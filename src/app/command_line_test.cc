@@ -256,6 +256,9 @@ TEST_F(CommandLineTest, RefusesAnOutputThatIsTheInputFile) {
       {{"sample.xlsx", "-o", "link.xlsx"}, true},
       {{"link.xlsx", "-o", "sample.xlsx"}, true},
       {{"sample.xlsx", "-o", "hard.xlsx"}, true},
+      // Through a folder that does not exist yet: the run would make it and
+      // then write over the sample.
+      {{"sample.xlsx", "-o", "nowhere/../sample.xlsx"}, true},
       // The default output beside an input of that name.
       {{"in/synthesized_data.xlsx"}, true},
       {{"sample.xlsx", "-o", "DATA.XLSX"}, false},  // Another file, replaced as asked.

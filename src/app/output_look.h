@@ -9,7 +9,7 @@
 
 #include "profiling/column_profile.h"
 #include "table/excel_table_data.h"
-#include "xlsx/writer/worksheet_xml.h"
+#include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::OutputLookBuilder {
 

@@ -64,13 +64,6 @@ std::string CutTextsNote(const std::vector<std::string>& columns) {
   return note + ".";
 }
 
-// True when `a` and `b` name one file, existing or not.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (fs::equivalent(a, b, error)) return true;
-  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
-}
-
 [[noreturn]] void FailConsoleOutput() {
   throw InvalidOperationError("Could not write to standard output.");
 }
@@ -169,7 +162,7 @@ void RunPipeline(const RunSettings& settings, Console& console) {
                                                 : LearnFromSamples(settings, console);
   if (settings.save_profile_path) {
     const std::string& path = *settings.save_profile_path;
-    if (!settings.input_path.empty() && SameFile(path, settings.input_path)) {
+    if (!settings.input_path.empty() && NamesSameFile(path, settings.input_path)) {
       throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
                                   "'.");
     }

@@ -19,9 +19,11 @@
 #include <map>
 #include <sstream>
 
+#include "app/testing/app_test_support.h"
 #include "profiling/column_profile.h"
-#include "table/row_source.h"
-#include "table/test_support.h"
+#include "synthesis/synthetic_row_generator.h"
+#include "table/testing/files_and_processes.h"
+#include "table/testing/table_test_support.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 #include "xlsx/writer/excel_workbook_writer.h"
 
@@ -29,24 +31,18 @@ namespace tabloom {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::CommandOutput;
+using test_support::HasProgram;
+using test_support::ReadFile;
 using ::testing::HasSubstr;
 
-struct RunResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return text.str();
-}
+using RunResult = test_support::MainResult;
 
 // Runs the built program as a user would, in `directory`, capturing both
 // streams (neither is a terminal, so no colour codes are expected).
-// `in_child` runs in the new process just before the program starts.
+// `in_child` runs in the new process just before the program starts. Most
+// tests run the driver in this process instead; these runs show that the
+// program built from it behaves the same.
 RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& directory,
                      const std::function<void()>& in_child = {}) {
   const fs::path out_path = directory / ".stdout";
@@ -80,45 +76,7 @@ RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& direc
   return result;
 }
 
-const char kBanner[] = "=== Offline Tabloom ===\n";
-
-const char kUsage[] =
-    "Usage:\n"
-    "  Tabloom <input.xlsx> [options]\n"
-    "  Tabloom --profile <file.json> [options]\n"
-    "\n"
-    "Reads sample rows from an Excel workbook, learns column\n"
-    "patterns locally, and writes a new .xlsx file. No network access required.\n"
-    "\n"
-    "Options:\n"
-    "  -r, --rows <n>         Rows to generate (default: 25)\n"
-    "  -o, --output <path>    Output .xlsx path (default: synthesized_data.xlsx)\n"
-    "  --sheet <name>         Worksheet to read (default: first sheet)\n"
-    "  --seed <n>             Random seed for reproducible output\n"
-    "  --today <yyyy-mm-dd>   Date to use as today for date ranges\n"
-    "  --name-style <mode>    Name generation: mock (default) or realistic\n"
-    "  --realistic-names      Shortcut for --name-style realistic\n"
-    "  --threads <n>          Threads that read and write rows (default: available cores)\n"
-    "  --explain              Show what each column learned and why; write no workbook\n"
-    "  --save-profile <file>  Save the learned profiles as JSON to edit and reuse\n"
-    "  --profile <file>       Generate from saved profiles instead of a workbook\n"
-    "  --keep-formats         Keep the sample's number formats and column widths\n"
-    "  --keep-patterns        Learn codes, blanks, digits and distributions from the cells\n"
-    "  --report <file.html>   Write an HTML page comparing the output with the sample\n"
-    "  -h, --help             Show this help\n"
-    "  --version              Show the version\n"
-    "\n"
-    "Column hints (by header name):\n"
-    "  Id / CustomerId     Integer IDs (sequential when unique)\n"
-    "  Amount / Price      Currency formatting ($#,##0.00)\n"
-    "  Name / FullName     mock => test 1, test 2, ... | realistic => person-like names\n"
-    "  FirstName           mock => test3 | realistic => given name\n"
-    "  LastName            mock => user3 | realistic => surname\n"
-    "  State / Province    US state codes (NY, CA, ...) \u2014 not status values\n"
-    "  Status              Active / Inactive / Pending / ...\n"
-    "  Date / CreatedAt    Varied calendar dates (yyyy-mm-dd)\n"
-    "  Phone / Mobile      Synthetic phone numbers (keeps sample format)\n"
-    "  Address / Street    Synthetic street addresses\n";
+const std::string kBanner = "=== Offline Tabloom ===\n";
 
 // The usage block of the README: the lines of the first fenced block after
 // its "## Usage" heading.
@@ -134,41 +92,42 @@ std::string ReadmeUsageBlock() {
   return readme.substr(start, end + 1 - start);
 }
 
-class ProgramTest : public ::testing::Test {
+// Runs the driver through `Program::Main` in a temporary working folder;
+// `RunBinary` runs the built program there instead.
+class ProgramTest : public test_support::DriverTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tabloom-program-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    test_support::DriverTest::SetUp();
     std::ofstream(directory_ / "notes.txt") << "not a workbook";
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
-  RunResult Run(const std::vector<std::string>& args) { return RunTabloom(args, directory_); }
+  RunResult Run(const std::vector<std::string>& args) { return test_support::RunMain(args); }
+  RunResult RunBinary(const std::vector<std::string>& args) { return RunTabloom(args, directory_); }
 
-  fs::path directory_;
+  const fs::path& directory_ = folder();
 };
 
+// The README's usage block is the text the help shows, word for word.
 TEST_F(ProgramTest, UsageForNoArgumentsAndHelp) {
+  const std::string usage = ReadmeUsageBlock();
+  ASSERT_THAT(usage, testing::StartsWith("Usage:\n"));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"-h"}, {"--help"}, {"--help", "x.xlsx"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const RunResult result = Run(args);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, std::string(kBanner) + kUsage);
+    EXPECT_EQ(result.out, kBanner + usage);
     EXPECT_EQ(result.err, "");
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines.front().color, ConsoleColor::Cyan);
   }
-}
-
-TEST_F(ProgramTest, ReadmeShowsTheHelpText) {
-  const RunResult result = Run({"--help"});
-  ASSERT_EQ(result.exit_code, 0);
-  ASSERT_THAT(result.out, testing::StartsWith(kBanner));
-  EXPECT_EQ(ReadmeUsageBlock(), result.out.substr(std::string(kBanner).size()));
+  const RunResult binary = RunBinary({"--help"});
+  EXPECT_EQ(binary.exit_code, 0);
+  EXPECT_EQ(binary.out, kBanner + usage);
 }
 
 TEST_F(ProgramTest, VersionIsOneLineWithoutTheBanner) {
-  const RunResult result = Run({"--version"});
+  const RunResult result = RunBinary({"--version"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_THAT(result.out, testing::MatchesRegex("tabloom [0-9]+\\.[0-9]+\\.[0-9]+\n"));
   EXPECT_EQ(result.err, "");
@@ -209,25 +168,11 @@ TEST_F(ProgramTest, FailureInsideTheRunIsOneErrorLine) {
   std::ofstream(directory_ / "broken.xlsx") << "not a zip";
   const RunResult result = Run({"broken.xlsx"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, std::string(kBanner) + "Reading sample data from 'broken.xlsx'...\n");
+  EXPECT_EQ(result.out, kBanner + "Reading sample data from 'broken.xlsx'...\n");
   EXPECT_THAT(result.err, testing::StartsWith("Error: "));
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
   EXPECT_FALSE(fs::exists(directory_ / "synthesized_data.xlsx"));
 }
-
-// Rows held in memory, for making small input workbooks.
-class ListRowSource : public RowSource {
- public:
-  ListRowSource(std::vector<std::string> names, std::vector<TableRow> rows)
-      : names_(std::move(names)), rows_(std::move(rows)) {}
-  const std::vector<std::string>& ColumnNames() const override { return names_; }
-  const TableRow* Next() override { return next_ < rows_.size() ? &rows_[next_++] : nullptr; }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<TableRow> rows_;
-  std::size_t next_ = 0;
-};
 
 // A number cell read back: whole amounts come back as integers.
 double AsNumber(const TableCellValue& value) {
@@ -240,7 +185,7 @@ void WriteSample(const fs::path& path, const std::string& sheet,
                  const std::vector<std::string>& headers, std::vector<TableRow> rows) {
   std::vector<ExcelWorkbookWriter::OutputColumn> columns;
   for (const std::string& header : headers) columns.push_back({header});
-  ListRowSource source(headers, std::move(rows));
+  const test_support::VectorBlockSource source(headers, std::move(rows));
   ExcelWorkbookWriter::Write(path.string(), sheet, columns, source);
 }
 
@@ -254,7 +199,8 @@ class EndToEndTest : public ProgramTest {
 };
 
 TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
-  const RunResult result = Run({"customers.xlsx", "--rows", "100", "--seed", "7", "-o", "out/res"});
+  const RunResult result =
+      RunBinary({"customers.xlsx", "--rows", "100", "--seed", "7", "-o", "out/res"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, std::string(kBanner) +
@@ -288,8 +234,31 @@ TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
   }
 }
 
-bool HasProgram(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+// Standard output carries the banner in cyan, progress in the default colour
+// and the success line in green; standard error the warnings in yellow and
+// the one error line in red.
+TEST_F(EndToEndTest, EachLineGoesToItsStreamInItsColour) {
+  using Line = test_support::ConsoleLine;
+  const RunResult done = Run({"customers.xlsx", "-r", "3", "-o", "out", "--bogus"});
+  ASSERT_EQ(done.exit_code, 0) << done.err;
+  ASSERT_GE(done.lines.size(), 3u);
+  EXPECT_EQ(done.lines.front(),
+            (Line{Line::Stream::Out, ConsoleColor::Cyan, "=== Offline Tabloom ==="}));
+  EXPECT_EQ(done.lines[1], (Line{Line::Stream::Err, ConsoleColor::Yellow,
+                                 "Warning: Unknown option '--bogus' was ignored."}));
+  EXPECT_EQ(done.lines.back(), (Line{Line::Stream::Out, ConsoleColor::Green,
+                                     "Wrote 3 synthesized rows to 'out.xlsx'."}));
+  for (std::size_t i = 2; i + 1 < done.lines.size(); ++i) {
+    EXPECT_EQ(done.lines[i].stream, Line::Stream::Out) << done.lines[i].text;
+    EXPECT_EQ(done.lines[i].color, ConsoleColor::Default) << done.lines[i].text;
+  }
+
+  const RunResult failed = Run({"customers.xlsx", "--sheet", "Nope"});
+  EXPECT_EQ(failed.exit_code, 1);
+  ASSERT_FALSE(failed.lines.empty());
+  EXPECT_EQ(failed.lines.back().stream, Line::Stream::Err);
+  EXPECT_EQ(failed.lines.back().color, ConsoleColor::Red);
+  EXPECT_THAT(failed.lines.back().text, testing::StartsWith("Error: "));
 }
 
 // The example's output as LibreOffice prints it: every column is wide enough
@@ -319,27 +288,11 @@ TEST_F(EndToEndTest, PrintedExampleShowsEveryValueInFull) {
   }
 }
 
-// Runs `command` through the shell and returns its standard output, or
-// fails the test.
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return output;
-  }
-  char buffer[4096];
-  std::size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-  EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
-  return output;
-}
-
 // With --keep-formats, samples that LibreOffice and openpyxl wrote give
 // outputs whose cells carry the samples' number formats, as openpyxl reads
 // them and as LibreOffice shows the values; without it the fixed formats.
 TEST_F(EndToEndTest, KeepFormatsCarriesTheSamplesFormatsIntoTheOutput) {
-  if (!HasProgram("soffice") || std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null")) {
+  if (!HasProgram("soffice") || !test_support::HasPythonModule("openpyxl")) {
     GTEST_SKIP() << "soffice or openpyxl missing";
   }
   struct Case {
@@ -430,6 +383,39 @@ TEST_F(EndToEndTest, SameSeedGivesTheSameBytesAtAnyThreadCount) {
   const ExcelTableData rows = ExcelWorkbookReader::Read((directory_ / "t8.xlsx").string(), {});
   ASSERT_EQ(rows.RowCount(), 10000u);
   EXPECT_EQ(*RowsOf(rows).back()[1].IfText(), "test 10012");
+}
+
+// Rows are made and written in blocks: counts that fill whole blocks, stop
+// one short of them or spill one row over are written in full, for tables
+// narrow enough to take the largest blocks and wide enough to take fewer rows
+// a block.
+TEST_F(EndToEndTest, RowCountsAroundWholeBlocksAreWrittenInFull) {
+  for (const std::size_t columns : {3u, 11u, 20u}) {
+    std::vector<std::string> headers = {"Id"};
+    for (std::size_t i = 1; i < columns; ++i) headers.push_back("Score" + std::to_string(i));
+    std::vector<TableRow> samples;
+    for (std::int64_t id = 1; id <= 3; ++id) {
+      TableRow row = {TableCellValue::FromInteger(id)};
+      for (std::size_t i = 1; i < columns; ++i) row.push_back(TableCellValue::FromInteger(id * 7));
+      samples.push_back(row);
+    }
+    const std::string sample = "wide" + std::to_string(columns) + ".xlsx";
+    WriteSample(directory_ / sample, "S", headers, samples);
+    const std::int64_t block = SyntheticRowGenerator::BlockRowsFor(columns);
+    for (const std::int64_t rows : {block - 1, block, block + 1, 2 * block}) {
+      SCOPED_TRACE(std::to_string(columns) + " columns, " + std::to_string(rows) + " rows");
+      const RunResult result =
+          Run({sample, "-r", std::to_string(rows), "--seed", "1", "--threads", "3", "-o", "out"});
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      const ExcelTableData output =
+          ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), {});
+      ASSERT_EQ(output.RowCount(), static_cast<std::size_t>(rows));
+      ASSERT_EQ(output.headers.size(), columns);
+      const TableCellValue last = output.columns[0].ValueAt(output.RowCount() - 1);
+      ASSERT_NE(last.IfInteger(), nullptr);
+      EXPECT_EQ(*last.IfInteger(), rows + 3);  // ids continue after the samples
+    }
+  }
 }
 
 // Reading, profiling and writing share the run's threads; what every
@@ -890,7 +876,7 @@ TEST_F(EndToEndTest, BadProfilesAreOneErrorLineNamingColumnAndMember) {
     std::ofstream(directory_ / "bad.json", std::ios::trunc) << c.json;
     const RunResult result = Run({"--profile", "bad.json", "-o", "out"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, std::string(kBanner) + "Reading profile from 'bad.json'...\n");
+    EXPECT_EQ(result.out, kBanner + "Reading profile from 'bad.json'...\n");
     EXPECT_EQ(result.err, c.err);
   }
   const RunResult missing = Run({"--profile", "none.json"});
@@ -1094,7 +1080,7 @@ TEST_F(EndToEndTest, ProgressOnlyOnATerminalAndOnlyForLargeRuns) {
             "");
   EXPECT_EQ(exit_code, 0);
   // Not a terminal: nothing, however many rows.
-  const RunResult piped = Run({"customers.xlsx", "-r", "200000", "-o", "piped"});
+  const RunResult piped = RunBinary({"customers.xlsx", "-r", "200000", "-o", "piped"});
   EXPECT_EQ(piped.exit_code, 0);
   EXPECT_EQ(piped.err, "");
 }
@@ -1103,7 +1089,7 @@ TEST_F(EndToEndTest, ProgressOnlyOnATerminalAndOnlyForLargeRuns) {
 TEST(ManualPageTest, DescribesEveryOptionOfTheUsageText) {
   const std::string manual = ReadFile(fs::path(TABLOOM_SOURCE_DIR) / "man" / "tabloom.1");
   ASSERT_FALSE(manual.empty());
-  std::istringstream usage(kUsage);
+  std::istringstream usage(ReadmeUsageBlock());
   std::string line;
   int options = 0;
   while (std::getline(usage, line)) {
@@ -1125,16 +1111,14 @@ TEST(ManualPageTest, DescribesEveryOptionOfTheUsageText) {
 }
 
 TEST(InstallTest, PutsTheProgramAndItsManualPageUnderThePrefix) {
-  char pattern[] = "/tmp/tabloom-install-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path prefix = pattern;
+  const test_support::TemporaryFolder folder;
+  const fs::path& prefix = folder.path();
   const std::string command = std::string("'") + TABLOOM_CMAKE + "' --install '" +
                               TABLOOM_BUILD_DIR + "' --prefix '" + prefix.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "tabloom"));
   EXPECT_EQ(ReadFile(prefix / "share" / "man" / "man1" / "tabloom.1"),
             ReadFile(fs::path(TABLOOM_SOURCE_DIR) / "man" / "tabloom.1"));
-  fs::remove_all(prefix);
 }
 
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {

@@ -17,6 +17,7 @@
 #include "profiling/learned_patterns.h"
 #include "profiling/pattern_json.h"
 #include "table/errors.h"
+#include "table/excel_table_data.h"
 #include "table/unicode_text.h"
 
 namespace tabloom::ProfileFile {
@@ -27,8 +28,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Members = ColumnProfile::Members;
 
-// The most columns a worksheet has; the reader never makes more.
-constexpr std::size_t kMaxColumns = 16'384;
 // The layout is three levels deep; anything much deeper is not a profile.
 constexpr int kMaxDepth = 16;
 // The longest number token read: a double needs at most 24 characters, a
@@ -238,8 +237,8 @@ class Loader {
     const Json& columns = Required(root, "columns", "");
     if (!columns.is_array()) Fail(Member("columns"), "must be a list of columns.");
     if (columns.empty()) Fail(Member("columns"), "holds no column.");
-    if (columns.size() > kMaxColumns) {
-      Fail(Member("columns"), "holds more than 16384 columns.");
+    if (columns.size() > kMaxSheetColumns) {
+      Fail(Member("columns"), "holds more than " + std::to_string(kMaxSheetColumns) + " columns.");
     }
     std::unordered_map<std::string, std::size_t> position_of;
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -24,8 +24,6 @@
 namespace tabloom {
 namespace {
 
-constexpr double kTwoTo63 = 9223372036854775808.0;
-
 // A share of the present cells that decides a kind: count >= 0.9 * n, in
 // double precision (9 of 10, 18 of 20, 1 of 1).
 bool IsNinetyPercent(std::size_t count, std::size_t n) {
@@ -40,9 +38,7 @@ std::string TextFormOf(const SampleColumn& cells, std::size_t row) {
 
 // A whole double as a 64-bit integer, cut toward zero and saturated at both
 // ends of the range.
-std::int64_t WholeToInt64(double x) {
-  return CellValueParsing::TruncateSaturating(std::clamp(x, -kTwoTo63, kTwoTo63));
-}
+std::int64_t WholeToInt64(double x) { return CellValueParsing::TruncateSaturating(x); }
 
 std::int64_t WrappingIncrement(std::int64_t value) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) + 1U);

@@ -14,6 +14,7 @@
 #include "profiling/column_value_heuristics.h"
 #include "profiling/profile_inference.h"
 #include "table/clock.h"
+#include "table/number_text.h"
 #include "table/unicode_text.h"
 
 namespace tabloom {
@@ -23,8 +24,6 @@ using Members = ColumnProfile::Members;
 
 // Below this difference a number range counts as one value.
 constexpr double kFlatNumberRange = 0.0001;
-// A flat date range is widened by this many days on either side.
-constexpr std::int64_t kFlatDateHalfSpanDays = 180;
 // A flat integer range is widened upward by this much.
 constexpr std::int64_t kFlatIntegerSpan = 100;
 
@@ -64,13 +63,6 @@ class CaseInsensitiveTally {
   std::vector<std::string> texts_;
   std::vector<std::int64_t> weights_;
 };
-
-// Rounds to two decimal places, ties to even, as round(v * 100) / 100 in
-// double precision. Values too large to carry cents are left alone.
-double Round2(double v) {
-  if (std::fabs(v) >= 1e16) return v;
-  return std::nearbyint(v * 100.0) / 100.0;
-}
 
 KindReason ByHeader(std::string detail) {
   return KindReason{KindReason::Basis::HeaderHint, std::move(detail)};
@@ -281,8 +273,8 @@ ColumnProfile ExpandFlatNumericRanges(std::string_view column_name, const Column
       if (m.kind != ColumnDataKind::Currency) m.kind_reason = ByHeader("money header");
       m.kind = ColumnDataKind::Currency;
       m.display_format = NumberDisplayFormat::Currency;
-      m.decimal_min = Round2(base * 0.5);
-      m.decimal_max = Round2(ScaleWithinDoubleRange(base, 2.0));
+      m.decimal_min = RoundToPlaces(base * 0.5, 2);
+      m.decimal_max = RoundToPlaces(ScaleWithinDoubleRange(base, 2.0), 2);
     });
   }
   if (kind == ColumnDataKind::Decimal && flat_decimals) {
@@ -321,8 +313,8 @@ ColumnProfile ExpandFlatDateRanges(const ColumnProfile& profile) {
   DateTime max = held(late);
   if (days < 1.0 || (!min.IsUnset() && max <= min)) {
     const DateTime anchor = late.IsUnset() ? Clock::Today() : held(late);
-    min = anchor.AddDaysWithinSerialDays(-kFlatDateHalfSpanDays);
-    max = anchor.AddDaysWithinSerialDays(kFlatDateHalfSpanDays);
+    min = anchor.AddDaysWithinSerialDays(-kDateWideningDays);
+    max = anchor.AddDaysWithinSerialDays(kDateWideningDays);
   }
   return profile.With([&](Members& m) {
     m.date_min = min;

@@ -5,6 +5,7 @@
 #ifndef TABLOOM_PROFILING_PROFILE_REFINEMENT_H_
 #define TABLOOM_PROFILING_PROFILE_REFINEMENT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "table/sample_column.h"
 
 namespace tabloom {
+
+/// How far a date range of a single day is widened either way, and how far a
+/// date range measured from today reaches either way when generating.
+inline constexpr std::int64_t kDateWideningDays = 180;
 
 /// "Active", "Inactive", "Pending", "On Hold", "Closed".
 const std::vector<std::string>& DefaultStatusCategories();

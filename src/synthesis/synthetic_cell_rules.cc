@@ -13,17 +13,6 @@ namespace {
 constexpr std::size_t kMaxLocalUnits = 64;
 constexpr std::size_t kMaxDomainUnits = 255;
 
-// The nearest whole number, halves to the even one. Like IEEE rounding the
-// result keeps the sign of `x`, so -0.3 gives negative zero; floor + 1 alone
-// would turn it into positive zero.
-double RoundHalfToEven(double x) {
-  const double floor = std::floor(x);
-  const double fraction = x - floor;
-  double nearest = floor + 1;
-  if (fraction < 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) == 0)) nearest = floor;
-  return std::copysign(nearest, x);
-}
-
 }  // namespace
 
 std::int64_t IdColumnStart(const ColumnProfile& id_profile) {
@@ -59,13 +48,6 @@ double DecimalFromDraw(double lo, double hi, double r) {
   // weighting the bounds gives the same point of the range without it.
   if (std::isinf(width)) return lo * (1 - r) + hi * r;
   return lo + r * width;
-}
-
-double RoundToPlaces(double value, int places) {
-  if (!(std::fabs(value) < 1e16)) return value;
-  double scale = 1;
-  for (int i = 0; i < places; ++i) scale *= 10;
-  return RoundHalfToEven(value * scale) / scale;
 }
 
 std::string_view PathStem(std::string_view text) {

@@ -33,13 +33,6 @@ std::int64_t IntegerFromDraw(std::int64_t lo, std::int64_t hi, double r);
 /// REQUIRES: lo <= hi and 0 <= r < 1.
 double DecimalFromDraw(double lo, double hi, double r);
 
-/// `value` rounded to `places` decimal places, halves to the even neighbour,
-/// keeping its sign (a negative value that rounds to zero gives negative
-/// zero); values of magnitude 1e16 or more (and NaN) are returned unchanged,
-/// since they have no fractional digits left to round.
-/// REQUIRES: 0 <= places <= 8.
-double RoundToPlaces(double value, int places);
-
 /// The text before the first "@"; the whole text when it has no "@" or
 /// starts with one.
 std::string_view PathStem(std::string_view text);

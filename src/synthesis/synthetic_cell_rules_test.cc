@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -87,50 +87,6 @@ TEST(SyntheticCellRulesTest, DecimalDraw) {
   // in doubles; rounding to places reaches it anyway.
   EXPECT_LE(SyntheticCellRules::DecimalFromDraw(10, 10, kBelowOne), 12.5);
   EXPECT_LT(SyntheticCellRules::DecimalFromDraw(0, 100, kBelowOne), 100);
-}
-
-TEST(SyntheticCellRulesTest, RoundingGoesHalfToEven) {
-  struct Case {
-    double value;
-    int places;
-    double expected;
-  };
-  const Case cases[] = {
-      {2.125, 2, 2.12},     {2.375, 2, 2.38},
-      {-2.125, 2, -2.12},   {0.125, 2, 0.12},
-      {0.015, 2, 0.02},     {12.34567, 4, 12.3457},
-      {1.00005, 4, 1.0001}, {0.03125, 4, 0.0312},
-      {99.999, 2, 100.0},   {7, 2, 7},
-      {1e16, 2, 1e16},      {-2.5e17, 4, -2.5e17},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value << " to " << c.places);
-    EXPECT_EQ(SyntheticCellRules::RoundToPlaces(c.value, c.places), c.expected);
-  }
-  EXPECT_TRUE(std::isnan(SyntheticCellRules::RoundToPlaces(std::nan(""), 2)));
-  const double infinity = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(SyntheticCellRules::RoundToPlaces(infinity, 2), infinity);
-}
-
-// Rounding keeps the sign, as IEEE rounding does: every negative value that
-// rounds to zero gives negative zero, not only negative zero itself.
-TEST(SyntheticCellRulesTest, RoundingToZeroKeepsTheSign) {
-  struct Case {
-    double value;
-    int places;
-    bool negative;
-  };
-  const Case cases[] = {
-      {-0.003, 2, true}, {-0.005, 2, true},  // a half goes to the even neighbour 0
-      {-0.0, 2, true},   {-0.00004, 4, true}, {-0.00005, 4, true},
-      {0.003, 2, false}, {0.0, 4, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value << " to " << c.places);
-    const double rounded = SyntheticCellRules::RoundToPlaces(c.value, c.places);
-    EXPECT_EQ(rounded, 0.0);
-    EXPECT_EQ(std::signbit(rounded), c.negative);
-  }
 }
 
 TEST(SyntheticCellRulesTest, PathStemAndLocalPart) {

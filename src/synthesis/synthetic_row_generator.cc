@@ -7,6 +7,7 @@
 
 #include "profiling/column_header_hints.h"
 #include "profiling/learned_patterns.h"
+#include "profiling/profile_refinement.h"
 #include "synthesis/address_generator.h"
 #include "synthesis/blank_quota.h"
 #include "synthesis/free_text_generator.h"
@@ -19,13 +20,10 @@
 #include "synthesis/uuid_generator.h"
 #include "table/clock.h"
 #include "table/errors.h"
+#include "table/number_text.h"
 
 namespace tabloom {
 namespace {
-
-// How far a date range measured from today reaches either way, and how far a
-// range of a single day is widened.
-constexpr std::int64_t kDateReachDays = 180;
 
 // What a cell of a column is made by, decided once per column from its kind,
 // its header, its categories and the name style.
@@ -125,16 +123,16 @@ void PlanDates(const ColumnProfile& profile, ColumnPlan& plan) {
   // Every date drawn lies on a day a spreadsheet shows as a date, whatever
   // today is and whatever bounds a profile holds.
   DateTime start = profile.DateMin().IsUnset()
-                       ? Clock::Today().AddDaysWithinSerialDays(-kDateReachDays)
+                       ? Clock::Today().AddDaysWithinSerialDays(-kDateWideningDays)
                        : profile.DateMin().Date().ClampToSerialDays();
   DateTime end = profile.DateMax().IsUnset()
-                     ? Clock::Today().AddDaysWithinSerialDays(kDateReachDays)
+                     ? Clock::Today().AddDaysWithinSerialDays(kDateWideningDays)
                      : profile.DateMax().Date().ClampToSerialDays();
   if (end < start) std::swap(start, end);
   std::int64_t span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   if (span < 1) {
-    start = start.AddDaysWithinSerialDays(-kDateReachDays);
-    end = end.AddDaysWithinSerialDays(kDateReachDays);
+    start = start.AddDaysWithinSerialDays(-kDateWideningDays);
+    end = end.AddDaysWithinSerialDays(kDateWideningDays);
     span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   }
   plan.date_start = start;
@@ -273,8 +271,7 @@ TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std:
     case CellRule::kDecimal: {
       const double value = SyntheticCellRules::DecimalFromDraw(plan.decimal_low, plan.decimal_high,
                                                                random.NextDouble());
-      return TableCellValue::FromDouble(
-          SyntheticCellRules::RoundToPlaces(value, plan.decimal_places));
+      return TableCellValue::FromDouble(RoundToPlaces(value, plan.decimal_places));
     }
     case CellRule::kDate: {
       const double r = random.NextDouble();
@@ -393,32 +390,6 @@ class SyntheticRowGenerator::Plan {
 
 namespace {
 
-// The rows of a generator in row-index order, one block at a time, so that
-// memory stays the same whatever the row count.
-class SequentialRows : public RowSource {
- public:
-  explicit SequentialRows(const RowBlockSource& blocks)
-      : blocks_(blocks), block_count_((blocks.RowCount() - 1) / blocks.BlockRows() + 1) {}
-
-  const std::vector<std::string>& ColumnNames() const override { return blocks_.ColumnNames(); }
-
-  const TableRow* Next() override {
-    if (next_row_ == rows_.size()) {
-      if (next_block_ == block_count_) return nullptr;
-      blocks_.FillBlock(next_block_++, rows_);
-      next_row_ = 0;
-    }
-    return &rows_[next_row_++];
-  }
-
- private:
-  const RowBlockSource& blocks_;
-  std::int64_t block_count_;
-  std::int64_t next_block_ = 0;
-  std::vector<TableRow> rows_;
-  std::size_t next_row_ = 0;
-};
-
 std::int64_t CheckedRowCount(std::int64_t row_count) {
   if (row_count <= 0) throw ArgumentOutOfRangeError("Row count must be positive.");
   return row_count;
@@ -450,10 +421,6 @@ std::int32_t SyntheticRowGenerator::BlockRows() const { return plan_->BlockRows(
 
 void SyntheticRowGenerator::FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
   plan_->FillBlock(block_index, rows);
-}
-
-std::unique_ptr<RowSource> SyntheticRowGenerator::GenerateRows() const {
-  return std::make_unique<SequentialRows>(*this);
 }
 
 }  // namespace tabloom

@@ -16,8 +16,8 @@ bool IsWholeNumber(double x);
 /// True when -2^63 <= x <= 2^63.
 bool IsInInt64Range(double x);
 
-/// `x` cut toward zero, saturated to the 64-bit range (2^63 gives the
-/// largest value). REQUIRES: `IsInInt64Range(x)`.
+/// `x` cut toward zero, saturated to the 64-bit range: 2^63 and beyond give
+/// the largest value, -2^63 and below the smallest. REQUIRES: `x` is not NaN.
 std::int64_t TruncateSaturating(double x);
 
 /// The whole number `value` stands for: a held integer, a held whole double

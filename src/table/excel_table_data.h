@@ -14,6 +14,10 @@
 
 namespace tabloom {
 
+/// The columns of a worksheet's grid (A to XFD): the most headers a table or
+/// a saved profile holds.
+inline constexpr std::size_t kMaxSheetColumns = 16384;
+
 /// One row of values by header position (`row[i]` belongs to `headers[i]`;
 /// `Empty` where there is no value), as generated rows are handed on.
 using TableRow = std::vector<TableCellValue>;

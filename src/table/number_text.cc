@@ -12,6 +12,17 @@
 namespace tabloom {
 namespace {
 
+// The nearest whole number, halves to the even one. Like IEEE rounding the
+// result keeps the sign of `x`, so -0.3 gives negative zero; floor + 1 alone
+// would turn it into positive zero.
+double RoundHalfToEven(double x) {
+  const double floor = std::floor(x);
+  const double fraction = x - floor;
+  double nearest = floor + 1;
+  if (fraction < 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) == 0)) nearest = floor;
+  return std::copysign(nearest, x);
+}
+
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // True when the unsigned decimal `text` (checked grammar, no sign) is at
@@ -186,6 +197,13 @@ bool TryParseInvariantDouble(std::string_view text, double& out) {
   }
   out = negative ? -value : value;
   return true;
+}
+
+double RoundToPlaces(double value, int places) {
+  if (!(std::fabs(value) < 1e16)) return value;
+  double scale = 1;
+  for (int i = 0; i < places; ++i) scale *= 10;
+  return RoundHalfToEven(value * scale) / scale;
 }
 
 }  // namespace tabloom

@@ -35,6 +35,14 @@ std::string FormatRealNumber(double value);
 /// below its smallest step give zero, as correct rounding would.
 [[nodiscard]] bool TryParseInvariantDouble(std::string_view text, double& out);
 
+/// `value` rounded to `places` decimal places, halves to the even neighbour,
+/// keeping its sign (a negative value that rounds to zero gives negative
+/// zero); values of magnitude 1e16 or more (and NaN) are returned unchanged,
+/// since they have no fractional digits left to round. Money is rounded to
+/// cents with `places` 2 wherever it is learned, generated or written.
+/// REQUIRES: 0 <= places <= 8.
+double RoundToPlaces(double value, int places);
+
 }  // namespace tabloom
 
 #endif  // TABLOOM_TABLE_NUMBER_TEXT_H_

@@ -204,5 +204,49 @@ TEST(TryParseInvariantDoubleTest, NegativeZeroKeepsItsSign) {
   EXPECT_TRUE(std::signbit(out));
 }
 
+TEST(NumberTextTest, RoundingGoesHalfToEven) {
+  struct Case {
+    double value;
+    int places;
+    double expected;
+  };
+  const Case cases[] = {
+      {2.125, 2, 2.12},     {2.375, 2, 2.38},
+      {-2.125, 2, -2.12},   {0.125, 2, 0.12},
+      {0.015, 2, 0.02},     {12.34567, 4, 12.3457},
+      {1.00005, 4, 1.0001}, {0.03125, 4, 0.0312},
+      {99.999, 2, 100.0},   {7, 2, 7},
+      {1e16, 2, 1e16},      {-2.5e17, 4, -2.5e17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " to " << c.places);
+    EXPECT_EQ(RoundToPlaces(c.value, c.places), c.expected);
+  }
+  EXPECT_TRUE(std::isnan(RoundToPlaces(std::nan(""), 2)));
+  const double infinity = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(RoundToPlaces(infinity, 2), infinity);
+}
+
+// Rounding keeps the sign, as IEEE rounding does: every negative value that
+// rounds to zero gives negative zero, not only negative zero itself.
+TEST(NumberTextTest, RoundingToZeroKeepsTheSign) {
+  struct Case {
+    double value;
+    int places;
+    bool negative;
+  };
+  const Case cases[] = {
+      {-0.003, 2, true}, {-0.005, 2, true},  // a half goes to the even neighbour 0
+      {-0.0, 2, true},   {-0.00004, 4, true}, {-0.00005, 4, true},
+      {0.003, 2, false}, {0.0, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " to " << c.places);
+    const double rounded = RoundToPlaces(c.value, c.places);
+    EXPECT_EQ(rounded, 0.0);
+    EXPECT_EQ(std::signbit(rounded), c.negative);
+  }
+}
+
 }  // namespace
 }  // namespace tabloom

@@ -93,6 +93,22 @@ std::size_t Utf16Length(std::string_view text) {
   return units;
 }
 
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t columns = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto c = static_cast<UChar32>(DecodeUtf8At(text, pos));
+    const auto category = u_charType(c);
+    if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
+        category == U_FORMAT_CHAR) {
+      continue;
+    }
+    const auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+    columns += width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2u : 1u;
+  }
+  return columns;
+}
+
 std::string_view TruncateUtf16(std::string_view text, std::size_t max_units) {
   std::size_t units = 0;
   std::size_t pos = 0;

@@ -26,6 +26,12 @@ void AppendUtf8(std::string& out, char32_t code_point);
 /// Number of UTF-16 code units `text` takes.
 std::size_t Utf16Length(std::string_view text);
 
+/// The columns `text` takes on screen in a fixed-width font: East Asian wide
+/// and fullwidth characters take two, combining marks and format characters
+/// (such as a zero-width joiner) none, every other character one. Never more
+/// than `text.size()`.
+std::size_t DisplayWidth(std::string_view text);
+
 /// The longest prefix of `text` of at most `max_units` UTF-16 code units that
 /// does not split a surrogate pair.
 std::string_view TruncateUtf16(std::string_view text, std::size_t max_units);

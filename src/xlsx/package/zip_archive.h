@@ -74,9 +74,6 @@ class ZipArchive {
   /// by `FindEntry`), when it records one. A hint only: reading checks it.
   std::optional<std::uint64_t> RecordedSize(const std::string& name) const;
 
-  /// The whole inflated entry; throws as `StreamEntry`.
-  std::string ReadEntry(const std::string& name);
-
   /// The bytes inflated so far, which the package total limits.
   std::uint64_t InflatedTotal() const { return total_read_; }
 

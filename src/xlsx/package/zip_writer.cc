@@ -5,29 +5,18 @@
 #include <utility>
 
 #include "table/errors.h"
+#include "xlsx/package/zip_format.h"
 
 namespace tabloom {
 namespace {
 
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::uint32_t kDataDescriptorSignature = 0x08074b50;
-constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
+using namespace ZipFormat;  // NOLINT: the writer emits every record.
 
-constexpr std::uint16_t kVersionClassic = 20;  // deflate
-constexpr std::uint16_t kVersionZip64 = 45;
-constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
-constexpr std::uint16_t kMethodDeflate = 8;
-constexpr std::uint16_t kZip64ExtraId = 0x0001;
 // Every entry carries 1980-01-01 00:00, the earliest DOS date, so that the
 // same rows always give the same bytes.
 constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
 
-constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
-constexpr std::uint64_t kMax16 = 0xFFFF;
 // `Append` ends a deflate block after this much input.
 constexpr std::size_t kAppendBlockSize = 1 << 20;
 

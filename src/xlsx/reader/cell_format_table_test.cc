@@ -91,7 +91,7 @@ TEST(CellFormatTableTest, CellFormatsOfOneNumberFormatShareASlot) {
       R"(<xf numFmtId="0"/><xf numFmtId="3"/><xf numFmtId="164"/><xf numFmtId="3"/>)"
       R"(<xf numFmtId="165"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
   // The archive reads the bytes where they are.
-  const std::string package = testing::BuildZip({{"styles.xml", styles}});
+  const std::string package = test_support::BuildZip({{"styles.xml", styles}});
   ZipArchive archive = ZipArchive::OpenBuffer(package);
   const CellFormatTable table = CellFormatTable::Read(archive, "styles.xml");
   EXPECT_EQ(table.NumberFormatSlot(0), 0u);  // General.

@@ -37,8 +37,6 @@
 namespace tabloom {
 namespace {
 
-// The grid of a worksheet is 16384 columns wide (A to XFD).
-constexpr std::size_t kMaxColumns = 16384;
 // Most cells (data rows times headers) the sample table may hold. A sample
 // workbook is small; this keeps a hostile sheet (a wide header row over many
 // tiny rows) from growing the table far beyond the size of its XML.
@@ -289,7 +287,7 @@ class WorksheetHandler : public XmlHandler {
   // Hidden columns give none. A sheet has at most one per column; more are
   // ignored.
   void ReadColumnWidth(const XmlAttributes& attributes) {
-    if (column_widths_.size() == kMaxColumns) return;
+    if (column_widths_.size() == kMaxSheetColumns) return;
     std::int64_t min = 0;
     std::int64_t max = 0;
     double width = 0;
@@ -404,9 +402,9 @@ class WorksheetHandler : public XmlHandler {
     if (is_header_row_) {
       const std::string text = CellTyping::GetHeaderText(cell_, context_);
       if (IsBlank(text)) return;
-      if (header_cells_.size() == kMaxColumns) {
-        throw InvalidOperationError("The header row has more than " + std::to_string(kMaxColumns) +
-                                    " columns.");
+      if (header_cells_.size() == kMaxSheetColumns) {
+        throw InvalidOperationError("The header row has more than " +
+                                    std::to_string(kMaxSheetColumns) + " columns.");
       }
       const std::string_view name = TrimWhiteSpace(text);
       budget_.Add(name.size());

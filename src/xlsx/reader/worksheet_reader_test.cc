@@ -20,10 +20,10 @@
 namespace tabloom {
 namespace {
 
-using testing::BuildWorkbook;
+using test_support::BuildWorkbook;
+using test_support::WorkbookSpec;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-using testing::WorkbookSpec;
 
 // Everything a read gives, as text: the table cell by cell (with the ids of
 // its texts, which follow the order texts first appear) or the error.

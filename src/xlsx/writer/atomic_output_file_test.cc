@@ -45,7 +45,7 @@ class AtomicOutputFileTest : public ::testing::Test {
  protected:
   fs::path Path(const std::string& name) const { return scratch_.path() / name; }
 
-  testing::ScratchDirectory scratch_;
+  test_support::TemporaryFolder scratch_;
 };
 
 TEST_F(AtomicOutputFileTest, NewFileAppearsOnlyOnCommitWithTheUsualMode) {
@@ -59,19 +59,19 @@ TEST_F(AtomicOutputFileTest, NewFileAppearsOnlyOnCommitWithTheUsualMode) {
     EXPECT_EQ(scratch_.List()[0].front(), '.') << "the temporary file is hidden";
     file.Commit();
   }
-  EXPECT_EQ(testing::ReadFileBytes(path), "hello world");
+  EXPECT_EQ(test_support::ReadFile(path), "hello world");
   EXPECT_EQ(StatOf(path).st_mode & 07777, 0666 & ~CurrentUmask());
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
 }
 
 TEST_F(AtomicOutputFileTest, DroppedBeforeCommitLeavesTheOldFile) {
   const fs::path path = Path("out.xlsx");
-  testing::WriteFileBytes(path, "what the user had");
+  test_support::WriteFile(path, "what the user had");
   {
     AtomicOutputFile file(path.string());
     file.Write("half a workbook");
   }
-  EXPECT_EQ(testing::ReadFileBytes(path), "what the user had");
+  EXPECT_EQ(test_support::ReadFile(path), "what the user had");
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
 }
 
@@ -121,7 +121,7 @@ TEST_F(AtomicOutputFileTest, TargetsThatAreNoRegularFileAreRefused) {
 
 TEST_F(AtomicOutputFileTest, LinksAreFollowedToTheFileTheyLeadTo) {
   fs::create_directory(Path("data"));
-  testing::WriteFileBytes(Path("data/real.xlsx"), "old");
+  test_support::WriteFile(Path("data/real.xlsx"), "old");
   fs::create_symlink("data/real.xlsx", Path("one.xlsx"));
   fs::create_symlink("one.xlsx", Path("two.xlsx"));
   {
@@ -129,7 +129,7 @@ TEST_F(AtomicOutputFileTest, LinksAreFollowedToTheFileTheyLeadTo) {
     file.Write("new");
     file.Commit();
   }
-  EXPECT_EQ(testing::ReadFileBytes(Path("data/real.xlsx")), "new");
+  EXPECT_EQ(test_support::ReadFile(Path("data/real.xlsx")), "new");
   EXPECT_TRUE(fs::is_symlink(Path("one.xlsx")));
   EXPECT_TRUE(fs::is_symlink(Path("two.xlsx")));
   EXPECT_THAT(scratch_.List(), ElementsAre("data", "one.xlsx", "two.xlsx"));
@@ -153,7 +153,7 @@ TEST_F(AtomicOutputFileTest, ReplacedFileKeepsModeAndOwner) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     const fs::path path = Path("out.xlsx");
-    testing::WriteFileBytes(path, "old");
+    test_support::WriteFile(path, "old");
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     constexpr uid_t kNobody = 65534;
     if (root) {
@@ -170,7 +170,7 @@ TEST_F(AtomicOutputFileTest, ReplacedFileKeepsModeAndOwner) {
       EXPECT_EQ(info.st_uid, kNobody);
       EXPECT_EQ(info.st_gid, kNobody);
     }
-    EXPECT_EQ(testing::ReadFileBytes(path), "new");
+    EXPECT_EQ(test_support::ReadFile(path), "new");
     fs::remove(path);
   }
 }
@@ -178,7 +178,7 @@ TEST_F(AtomicOutputFileTest, ReplacedFileKeepsModeAndOwner) {
 // No write bit at all means read-only even for root, who could write it.
 TEST_F(AtomicOutputFileTest, ReadOnlyFileIsRefusedWhoeverRuns) {
   const fs::path path = Path("out.xlsx");
-  testing::WriteFileBytes(path, "what the user had");
+  test_support::WriteFile(path, "what the user had");
   fs::create_symlink("out.xlsx", Path("link.xlsx"));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   for (const fs::path& given : {path, Path("link.xlsx")}) {
@@ -188,7 +188,7 @@ TEST_F(AtomicOutputFileTest, ReadOnlyFileIsRefusedWhoeverRuns) {
         ThrowsMessage<InvalidOperationError>(
             StrEq("Could not replace the output file '" + given.string() + "': it is read-only.")));
   }
-  EXPECT_EQ(testing::ReadFileBytes(path), "what the user had");
+  EXPECT_EQ(test_support::ReadFile(path), "what the user had");
   EXPECT_THAT(scratch_.List(), ElementsAre("link.xlsx", "out.xlsx"));
 }
 
@@ -204,10 +204,10 @@ TEST_F(AtomicOutputFileTest, SwappedDirectoryNeverRedirectsTheReplacement) {
   const fs::path victim = victim_dir / "passwd";
   const fs::path shared = Path("shared");
   fs::create_directory(victim_dir);
-  testing::WriteFileBytes(victim, "victim");
+  test_support::WriteFile(victim, "victim");
   ASSERT_EQ(chmod(victim.c_str(), 0444), 0);
   fs::create_directories(shared / "sub");
-  testing::WriteFileBytes(shared / "sub" / "passwd", "decoy");
+  test_support::WriteFile(shared / "sub" / "passwd", "decoy");
   ASSERT_EQ(chmod((shared / "sub" / "passwd").c_str(), 0666), 0);
   fs::create_symlink("sub/passwd", shared / "report.xlsx");
   fs::create_symlink("../victim", shared / "swap");
@@ -241,14 +241,14 @@ TEST_F(AtomicOutputFileTest, SwappedDirectoryNeverRedirectsTheReplacement) {
     } catch (const InvalidOperationError&) {
       // Refusing a target that changed under the run is right.
     }
-    if (testing::ReadFileBytes(victim) != "victim") break;
+    if (test_support::ReadFile(victim) != "victim") break;
   }
   kill(racer, SIGKILL);
   int status = 0;
   ASSERT_EQ(waitpid(racer, &status, 0), racer);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the racer could not start: " << status;
 
-  EXPECT_EQ(testing::ReadFileBytes(victim), "victim");
+  EXPECT_EQ(test_support::ReadFile(victim), "victim");
   const struct stat after = StatOf(victim);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mode, before.st_mode);
@@ -309,7 +309,7 @@ TEST_F(AtomicOutputFileTest, CommitSyncsTheFileBeforeMovingIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing_sync);
     const fs::path path = Path("out.xlsx");
-    testing::WriteFileBytes(path, "old");
+    test_support::WriteFile(path, "old");
     call_trace.clear();
     failing_sync_call = c.failing_sync;
     bool failed = false;
@@ -323,7 +323,7 @@ TEST_F(AtomicOutputFileTest, CommitSyncsTheFileBeforeMovingIt) {
     }
     EXPECT_EQ(failed, c.failing_sync >= 0);
     EXPECT_EQ(call_trace, c.calls);
-    EXPECT_EQ(testing::ReadFileBytes(path), c.content);
+    EXPECT_EQ(test_support::ReadFile(path), c.content);
     EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
   }
   failing_sync_call = -1;
@@ -335,7 +335,7 @@ TEST_F(AtomicOutputFileTest, SignalRightAfterCreationLeavesNothing) {
   const fs::path path = Path("out.xlsx");
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
-    testing::WriteFileBytes(path, "what the user had");
+    test_support::WriteFile(path, "what the user had");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -356,7 +356,7 @@ TEST_F(AtomicOutputFileTest, SignalRightAfterCreationLeavesNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_EQ(testing::ReadFileBytes(path), "what the user had");
+    EXPECT_EQ(test_support::ReadFile(path), "what the user had");
     EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
   }
 }
@@ -367,7 +367,7 @@ TEST_F(AtomicOutputFileTest, SignalsRemoveTheTemporaryFile) {
   const fs::path path = Path("out.xlsx");
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
-    testing::WriteFileBytes(path, "what the user had");
+    test_support::WriteFile(path, "what the user had");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -391,7 +391,7 @@ TEST_F(AtomicOutputFileTest, SignalsRemoveTheTemporaryFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_EQ(testing::ReadFileBytes(path), "what the user had");
+    EXPECT_EQ(test_support::ReadFile(path), "what the user had");
     EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
   }
 }

@@ -4,16 +4,34 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "table/number_display_format.h"
+#include "table/number_format_code.h"
 #include "table/row_block_source.h"
-#include "table/row_source.h"
 #include "xlsx/package/byte_sink.h"
-#include "xlsx/writer/worksheet_xml.h"
 
 namespace tabloom::ExcelWorkbookWriter {
+
+/// One column of the written sheet: its header, how its numbers show and
+/// how wide it is.
+struct OutputColumn {
+  std::string header;
+  NumberDisplayFormat format = NumberDisplayFormat::General;
+  /// Width in characters of the default font; 0 leaves the reader's
+  /// default width.
+  double width = 0;
+  /// The number formats of the column's number and date cells. When no
+  /// column sets one, the workbook has the fixed stylesheet and `format`
+  /// chooses; otherwise the stylesheet holds the formats the columns use,
+  /// a missing one standing for the fixed format of `format` (numbers) or
+  /// `DateNumberFormat` (dates).
+  std::optional<NumberFormatCode> number_format = std::nullopt;
+  std::optional<NumberFormatCode> date_format = std::nullopt;
+};
 
 /// What a finished `Write` tells its caller.
 struct WriteSummary {
@@ -60,10 +78,6 @@ WriteSummary Write(ByteSink& sink, std::string_view sheet_name,
 WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
                    const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
                    const WriteOptions& options = {});
-
-/// As above for rows made one at a time on the calling thread.
-WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
-                   const std::vector<OutputColumn>& columns, RowSource& rows);
 
 }  // namespace tabloom::ExcelWorkbookWriter
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "table/cell_value_parsing.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
 #include "xlsx/package/xml_text_escaping.h"
@@ -19,17 +20,7 @@ constexpr std::size_t kMaxSheetNameUnits = 31;
 std::int64_t RoundToInt64(double value) {
   if (std::isnan(value)) return 0;
   // nearbyint in the default rounding mode rounds halves to even.
-  const double rounded = std::nearbyint(value);
-  // 2^63 is exactly representable; anything at or beyond it saturates.
-  constexpr double kTwoTo63 = 9223372036854775808.0;
-  if (rounded >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
-  if (rounded <= -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(rounded);
-}
-
-double RoundToCents(double value) {
-  if (!(std::fabs(value) < 1e16)) return value;
-  return std::nearbyint(value * 100) / 100;
+  return CellValueParsing::TruncateSaturating(std::nearbyint(value));
 }
 
 void AppendUnsigned(std::string& out, std::uint32_t value) {
@@ -183,7 +174,7 @@ std::string FormatNumberText(const TableCellValue& value, NumberDisplayFormat fo
       return FormatWholeNumber(integer != nullptr ? *integer : RoundToInt64(*real));
     case NumberDisplayFormat::Currency:
       return FormatRealNumber(
-          RoundToCents(integer != nullptr ? static_cast<double>(*integer) : *real));
+          RoundToPlaces(integer != nullptr ? static_cast<double>(*integer) : *real, 2));
     case NumberDisplayFormat::General:
     case NumberDisplayFormat::Date: break;
   }

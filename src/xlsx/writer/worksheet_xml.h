@@ -15,25 +15,9 @@
 #include "table/number_display_format.h"
 #include "table/number_format_code.h"
 #include "table/table_cell_value.h"
+#include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::ExcelWorkbookWriter {
-
-/// One column of the written sheet: its header, how its numbers show and
-/// how wide it is.
-struct OutputColumn {
-  std::string header;
-  NumberDisplayFormat format = NumberDisplayFormat::General;
-  /// Width in characters of the default font; 0 leaves the reader's
-  /// default width.
-  double width = 0;
-  /// The number formats of the column's number and date cells. When no
-  /// column sets one, the workbook has the fixed stylesheet and `format`
-  /// chooses; otherwise the stylesheet holds the formats the columns use,
-  /// a missing one standing for the fixed format of `format` (numbers) or
-  /// `DateNumberFormat` (dates).
-  std::optional<NumberFormatCode> number_format = std::nullopt;
-  std::optional<NumberFormatCode> date_format = std::nullopt;
-};
 
 /// The most UTF-16 code units a cell's text may hold; spreadsheet programs
 /// refuse a workbook with a longer one.
