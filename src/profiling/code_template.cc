@@ -453,8 +453,15 @@ bool CodeTemplate::TryParse(std::string_view text, CodeTemplate& out, std::strin
 }
 
 bool CodeTemplate::Matches(std::string_view text) const {
+  std::vector<std::string_view> parts;
+  return Split(text, parts);
+}
+
+bool CodeTemplate::Split(std::string_view text, std::vector<std::string_view>& parts) const {
+  parts.clear();
   std::size_t pos = 0;
   for (const CodeField& field : fields_) {
+    const std::size_t start = pos;
     switch (field.type) {
       case CodeField::Type::Literal:
         if (text.substr(pos, field.literal.size()) != field.literal) return false;
@@ -464,7 +471,7 @@ bool CodeTemplate::Matches(std::string_view text) const {
         std::size_t end = pos;
         while (end < text.size() && IsDigit(text[end])) ++end;
         const std::size_t width = end - pos;
-        if (width == 0 || width > static_cast<std::size_t>(kMaxNumberDigits) + 2) return false;
+        if (width == 0 || width > static_cast<std::size_t>(kMaxNumberDigits) + 1) return false;
         const bool leading_zero = width > 1 && text[pos] == '0';
         if (field.padded ? (width < static_cast<std::size_t>(field.min_width) ||
                             (leading_zero && width > static_cast<std::size_t>(field.min_width)))
@@ -488,6 +495,7 @@ bool CodeTemplate::Matches(std::string_view text) const {
         break;
       }
     }
+    parts.push_back(text.substr(start, pos - start));
   }
   return pos == text.size();
 }

@@ -81,6 +81,11 @@ class CodeTemplate {
   /// from its least value up), character fields of their width and alphabet.
   bool Matches(std::string_view text) const;
 
+  /// When `text` matches, puts the text of each field (literals included)
+  /// into `parts`, in order, and returns true; otherwise returns false and
+  /// leaves `parts` unspecified.
+  [[nodiscard]] bool Split(std::string_view text, std::vector<std::string_view>& parts) const;
+
   /// How many distinct codes the template's non-counting fields can make,
   /// saturated at 2^62.
   std::uint64_t ValueSpace() const;
