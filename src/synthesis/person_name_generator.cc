@@ -95,8 +95,9 @@ PersonName RowPersons::At(std::int64_t row_index) const {
     ++index;
   }
   const std::size_t last_count = PersonNameLists::LastNames().size();
-  return {PersonNameLists::FirstNames()[index / last_count],
-          PersonNameLists::LastNames()[index % last_count]};
+  const std::size_t first = index / last_count;
+  const std::size_t last = index % last_count;
+  return {PersonNameLists::FirstNames()[first], PersonNameLists::LastNames()[last], first, last};
 }
 
 }  // namespace tabloom::PersonNameGenerator

@@ -4,6 +4,7 @@
 #ifndef TABLOOM_SYNTHESIS_PERSON_NAME_GENERATOR_H_
 #define TABLOOM_SYNTHESIS_PERSON_NAME_GENERATOR_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ std::string GenerateRealisticName(RandomGenerator& random);
 struct PersonName {
   std::string_view first;
   std::string_view last;
+  /// Positions in the wide lists.
+  std::size_t first_index = 0;
+  std::size_t last_index = 0;
 };
 
 /// One person per row, from every pairing of the wide name lists (over
