@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "profiling/text_patterns.h"
+
 namespace tabloom {
 
 struct LearnedPatterns {
@@ -20,6 +22,8 @@ struct LearnedPatterns {
   std::optional<bool> id_column;
   /// The share of rows, 0 to 1, whose cell is left blank.
   double blank_share = 0;
+  /// Codes, distinct values, e-mails, persons and free text (text_patterns.h).
+  std::optional<TextPatterns> text;
 };
 
 }  // namespace tabloom

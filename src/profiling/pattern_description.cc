@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "profiling/learned_patterns.h"
+#include "profiling/text_pattern_learning.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -18,6 +19,10 @@ std::string DescribeLearnedPatterns(const ColumnProfile& profile, std::string by
   const LearnedPatterns* patterns = profile.Patterns();
   if (patterns == nullptr) return by_kind;
   std::string text = std::move(by_kind);
+  if (patterns->text) {
+    std::string by_text = DescribeTextPatterns(*patterns->text, profile);
+    if (!by_text.empty()) text = std::move(by_text);
+  }
   if (patterns->blank_share >= 1) return "always blank";
   if (patterns->blank_share > 0) text += "; " + Percent(patterns->blank_share) + " blank";
   return text;

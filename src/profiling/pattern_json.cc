@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "profiling/text_pattern_learning.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -14,6 +15,7 @@ namespace {
 constexpr std::string_view kPatterns = "patterns";
 constexpr std::string_view kIdColumn = "id_column";
 constexpr std::string_view kBlankShare = "blank_share";
+constexpr std::string_view kText = "text";
 
 }  // namespace
 
@@ -140,15 +142,18 @@ PatternJsonValue LearnedPatternsToJson(const LearnedPatterns& patterns) {
   PatternJsonValue json = PatternJsonValue::object();
   if (patterns.id_column) json[kIdColumn] = *patterns.id_column;
   json[kBlankShare] = patterns.blank_share;
+  if (patterns.text) json[kText] = TextPatternsToJson(*patterns.text);
   return json;
 }
 
 std::shared_ptr<const LearnedPatterns> LearnedPatternsFromJson(const PatternJsonValue& value,
                                                                const PatternJsonFail& fail) {
-  const PatternJsonReader reader(value, std::string(kPatterns), fail, {kIdColumn, kBlankShare});
+  const PatternJsonReader reader(value, std::string(kPatterns), fail,
+                                 {kIdColumn, kBlankShare, kText});
   auto patterns = std::make_shared<LearnedPatterns>();
   if (reader.Has(kIdColumn)) patterns->id_column = reader.Boolean(kIdColumn);
   if (reader.Has(kBlankShare)) patterns->blank_share = reader.Number(kBlankShare, 0, 1);
+  if (reader.Has(kText)) patterns->text = TextPatternsFromJson(reader);
   return patterns;
 }
 

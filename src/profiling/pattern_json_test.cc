@@ -27,8 +27,8 @@ ColumnProfile Counted(std::shared_ptr<const LearnedPatterns> patterns) {
 
 TEST(PatternJsonTest, SavedPatternsLoadAsSaved) {
   const std::vector<ColumnProfile> profiles = {
-      Counted(std::make_shared<const LearnedPatterns>(LearnedPatterns{false, 0.25})),
-      Counted(std::make_shared<const LearnedPatterns>(LearnedPatterns{std::nullopt, 1})),
+      Counted(std::make_shared<const LearnedPatterns>(LearnedPatterns{false, 0.25, {}})),
+      Counted(std::make_shared<const LearnedPatterns>(LearnedPatterns{std::nullopt, 1, {}})),
   };
   std::vector<ColumnProfile> named;
   for (std::size_t i = 0; i < profiles.size(); ++i) {

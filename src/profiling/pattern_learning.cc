@@ -7,6 +7,7 @@
 #include "profiling/column_header_hints.h"
 #include "profiling/learned_patterns.h"
 #include "profiling/profile_inference.h"
+#include "profiling/text_pattern_learning.h"
 
 namespace tabloom {
 
@@ -19,7 +20,9 @@ ColumnProfile LearnColumnProfile(const std::string& column_name, const SampleCol
   patterns->id_column = ColumnHeaderHints::IsIdColumn(column_name) && present > 0;
   patterns->blank_share =
       rows == 0 ? 0 : static_cast<double>(rows - present) / static_cast<double>(rows);
-  return profile.With([&](ColumnProfile::Members& m) { m.patterns = std::move(patterns); });
+  return LearnTextPatterns(
+      profile.With([&](ColumnProfile::Members& m) { m.patterns = std::move(patterns); }),
+      column_cells);
 }
 
 }  // namespace tabloom

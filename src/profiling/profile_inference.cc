@@ -14,6 +14,7 @@
 #include "profiling/email_and_guid_patterns.h"
 #include "profiling/pattern_learning.h"
 #include "profiling/profile_refinement.h"
+#include "profiling/text_pattern_learning.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
 #include "table/number_text.h"
@@ -277,6 +278,7 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
                            ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
                            : BuildColumnProfile(table.headers[column], cells));
   }
+  if (options.keep_patterns) profiles = LinkPersonColumns(table, std::move(profiles));
   return profiles;
 }
 

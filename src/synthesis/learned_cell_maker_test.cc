@@ -45,7 +45,7 @@ TEST(LearnedPatternsGenerationTest, BlankShareIsReproduced) {
   for (const Case c : {Case{0.0}, Case{0.07}, Case{0.5}, Case{1.0}}) {
     SCOPED_TRACE(c.share);
     const std::vector<TableRow> rows =
-        Generate({WithPatterns(Amounts(), LearnedPatterns{std::nullopt, c.share})}, 10000);
+        Generate({WithPatterns(Amounts(), LearnedPatterns{std::nullopt, c.share, {}})}, 10000);
     std::size_t blanks = 0;
     for (const TableRow& row : rows) {
       if (row[0].IsBlank()) {
@@ -78,9 +78,9 @@ TEST(LearnedPatternsGenerationTest, PatternsDecideTheIdColumn) {
   });
   // By header, "Paid" is an id column and gets numbers.
   EXPECT_NE(Generate({paid}, 1)[0][0].IfInteger(), nullptr);
-  const std::vector<TableRow> rows = Generate(
-      {WithPatterns(paid, LearnedPatterns{false, 0}), WithPatterns(ref, LearnedPatterns{true, 0})},
-      3);
+  const std::vector<TableRow> rows = Generate({WithPatterns(paid, LearnedPatterns{false, 0, {}}),
+                                               WithPatterns(ref, LearnedPatterns{true, 0, {}})},
+                                              3);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ASSERT_NE(rows[i][0].IfBoolean(), nullptr);
     EXPECT_TRUE(*rows[i][0].IfBoolean());

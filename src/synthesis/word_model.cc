@@ -43,8 +43,11 @@ void SortDistinct(std::vector<std::uint32_t>& ids) {
 
 }  // namespace
 
-WordModel::WordModel(const std::vector<std::string_view>& samples, bool distinct, std::uint64_t key)
-    : distinct_(distinct), permutation_(kDistinctRows, key) {
+WordModel::WordModel(const std::vector<std::string_view>& samples, bool distinct, std::uint64_t key,
+                     std::int64_t rows)
+    // Numbering only the rows asked for keeps texts as short as they can be.
+    : distinct_(distinct),
+      permutation_(static_cast<std::uint64_t>(std::max<std::int64_t>(rows, 1)), key) {
   std::unordered_map<std::string, WordId> ids;
   for (const std::string_view sample : samples) {
     const std::vector<std::string_view> words = SplitWords(sample);
@@ -80,6 +83,11 @@ WordModel::WordModel(const std::vector<std::string_view>& samples, bool distinct
   distinct_starts_ = starts_;
   SortDistinct(distinct_starts_);
   for (WordId i = 0; i < words_.size(); ++i) all_words_.push_back(i);
+  ends_.assign(words_.size(), false);
+  for (const std::string_view sample : samples) {
+    const std::vector<std::string_view> words = SplitWords(sample);
+    if (!words.empty()) ends_[ids.at(std::string(words.back()))] = true;
+  }
 }
 
 std::string WordModel::Join(const std::vector<WordId>& ids) const {
@@ -93,17 +101,22 @@ std::string WordModel::Join(const std::vector<WordId>& ids) const {
 
 std::string WordModel::Random(RandomGenerator& random) const {
   const std::uint32_t length = PickFrom(lengths_, random);
+  const std::uint32_t longest = *std::max_element(lengths_.begin(), lengths_.end());
   std::vector<WordId> ids;
-  // A handful of tries find a text that is no sample; past them, texts of
-  // one more word than the longest sample cannot be one.
+  // A handful of tries find a text that is no sample; past them, texts
+  // longer than the longest sample cannot be one.
   for (int attempt = 0; attempt < 8; ++attempt) {
     ids.assign(1, PickFrom(starts_, random));
-    const std::uint32_t want =
-        attempt < 7 ? length : *std::max_element(lengths_.begin(), lengths_.end()) + 1;
-    while (ids.size() < want) {
+    const std::uint32_t want = attempt < 7 ? length : longest + 1;
+    // Past its length a text goes on to a word that ends a sample, so it
+    // ends as a sentence does, within a few words.
+    while (ids.size() < want || (!ends_[ids.back()] && ids.size() < want + kRunOn)) {
       const std::vector<WordId>& next = followers_[ids.back()];
-      // One word in five jumps to any word, so texts mix their samples.
-      if (next.empty() || random.NextDouble() < 0.2) {
+      // Now and then any word, so that texts mix their samples beyond the
+      // words they share.
+      if (ends_[ids.back()] || next.empty()) {
+        ids.push_back(PickFrom(starts_, random));
+      } else if (random.NextDouble() < 0.05) {
         ids.push_back(PickFrom(occurrences_, random));
       } else {
         ids.push_back(PickFrom(next, random));
@@ -121,11 +134,28 @@ std::string WordModel::Numbered(std::uint64_t index, std::size_t length) const {
   const std::size_t longest = *std::max_element(lengths_.begin(), lengths_.end());
   if (longest == 1) length = std::max<std::size_t>(length, 2);
   std::vector<WordId> ids;
-  while (ids.size() < length || index > 0) {
-    const std::vector<WordId>* choices =
-        ids.empty() ? &distinct_starts_ : &distinct_next_[ids.back()];
-    if (choices->size() < 2) choices = &all_words_;
+  // Every choice below depends only on the words before it, never on what
+  // is left of the number, so a text can be read back into its number: two
+  // numbers never give one text.
+  std::size_t since_branch = 0;
+  while (true) {
+    const bool long_enough =
+        ids.size() >= length && (ends_[ids.back()] || ids.size() >= length + kRunOn);
+    if (long_enough && index == 0) break;
+    const std::vector<WordId>* choices = &distinct_starts_;
+    if (!ids.empty() && !ends_[ids.back()] && !distinct_next_[ids.back()].empty()) {
+      choices = &distinct_next_[ids.back()];
+    }
+    // A walk that has not branched for a while may take any word, so that a
+    // number always runs out.
+    if (choices->size() < 2 && since_branch >= kRunOn) choices = &all_words_;
     const std::uint64_t radix = choices->size();
+    if (radix == 1) {
+      ids.push_back(choices->front());
+      ++since_branch;
+      continue;
+    }
+    since_branch = 0;
     const std::uint64_t digit = index % radix;
     index /= radix;
     const WordId previous = ids.empty() ? 0 : ids.back() + 1;
@@ -138,14 +168,14 @@ std::string WordModel::Generate(RandomGenerator& random, std::int64_t row_index)
   if (words_.empty()) return {};
   if (!distinct_ || all_words_.size() < 2) return Random(random);
   const auto row = static_cast<std::uint64_t>(row_index);
-  std::uint64_t index =
-      permutation_.Map(row % kDistinctRows) + kDistinctRows * (row / kDistinctRows);
+  const std::uint64_t domain = permutation_.Domain();
+  const std::uint64_t index = permutation_.Map(row % domain) + domain * (row / domain);
   const std::size_t length = PickFrom(lengths_, random);
   std::string text = Numbered(index, length);
   // A text equal to a sample takes a number no row uses instead; each
   // number gives its own text, so this ends within the samples' count.
   for (std::uint64_t round = 1; samples_.count(text) > 0; ++round) {
-    text = Numbered(index + round * (kDistinctRows << 8), length);
+    text = Numbered(index + round * (std::uint64_t{1} << 40), length);
   }
   return text;
 }

@@ -1,7 +1,8 @@
 // Free text from the words of all of a column's samples: a text's length in
-// words is one sample's, its first word one that starts a sample, and each
-// next word one that follows the previous word somewhere in the samples (or,
-// now and then and where nothing follows, any sample word). A text equal to a
+// words is about one sample's, its first word one that starts a sample, each
+// next word one that follows the previous word somewhere in the samples (now
+// and then any sample word), a new sentence after a word that ends a sample,
+// and its last word one that ends a sample. A text equal to a
 // whole sample is never given. For a column kept distinct, the row's
 // position in a keyed permutation chooses the words, as the digits of a
 // number whose radix at each word is the count of words that may come next,
@@ -23,12 +24,11 @@ namespace tabloom {
 
 class WordModel {
  public:
-  /// Rows whose texts are kept distinct: a worksheet's rows, rounded up.
-  static constexpr std::uint64_t kDistinctRows = std::uint64_t{1} << 20;
-
   /// Learns from `samples` (split at white space; blank samples ignored).
-  /// `key` picks the permutation of a distinct column.
-  WordModel(const std::vector<std::string_view>& samples, bool distinct, std::uint64_t key);
+  /// A distinct column keeps its first `rows` rows distinct (later rows
+  /// too, with longer texts); `key` picks its permutation.
+  WordModel(const std::vector<std::string_view>& samples, bool distinct, std::uint64_t key,
+            std::int64_t rows);
 
   /// Whether the samples hold any word; without, `Generate` gives "".
   bool HasWords() const { return !words_.empty(); }
@@ -39,6 +39,8 @@ class WordModel {
 
  private:
   using WordId = std::uint32_t;
+  // Words a text may run past its length to reach a sample's last word.
+  static constexpr std::size_t kRunOn = 8;
 
   std::string Random(RandomGenerator& random) const;
   std::string Numbered(std::uint64_t index, std::size_t length) const;
@@ -52,6 +54,7 @@ class WordModel {
   std::vector<WordId> distinct_starts_;
   std::vector<WordId> all_words_;
   std::vector<std::uint32_t> lengths_;
+  std::vector<bool> ends_;  // Per word: it ends some sample.
   std::unordered_set<std::string> samples_;
   bool distinct_;
   IndexPermutation permutation_;

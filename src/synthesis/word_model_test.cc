@@ -42,11 +42,11 @@ TEST(WordModelTest, TextsUseSampleWordsAndNeverCopyASample) {
   const std::set<std::string> samples(kComments.begin(), kComments.end());
   for (const bool distinct : {false, true}) {
     SCOPED_TRACE(distinct ? "distinct" : "drawn");
-    const WordModel model(kComments, distinct, 17);
+    const int rows = 20000;
+    const WordModel model(kComments, distinct, 17, rows);
     RandomGenerator random = SeededRandom(6);
     std::set<std::string> texts;
     std::size_t total_words = 0;
-    const int rows = 20000;
     for (int row = 0; row < rows; ++row) {
       const std::string text = model.Generate(random, row);
       ASSERT_EQ(samples.count(text), 0u) << text;
@@ -58,12 +58,13 @@ TEST(WordModelTest, TextsUseSampleWordsAndNeverCopyASample) {
     if (distinct) {
       EXPECT_EQ(texts.size(), static_cast<std::size_t>(rows));
     } else {
-      EXPECT_GT(texts.size(), static_cast<std::size_t>(rows) / 2);
+      EXPECT_GT(texts.size(), static_cast<std::size_t>(rows) / 4);
     }
-    // The samples hold 6 to 9 words.
+    // The samples hold 6 to 9 words; texts run on to a sample's last word,
+    // and distinct ones as far as their row's number needs.
     const double mean = static_cast<double>(total_words) / rows;
     EXPECT_GT(mean, 5.5);
-    EXPECT_LT(mean, distinct ? 12.0 : 9.5);
+    EXPECT_LT(mean, distinct ? 26.0 : 14.0);
   }
 }
 
@@ -81,7 +82,7 @@ TEST(WordModelTest, SmallVocabulariesStillAvoidTheSamples) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.samples.front()) + (c.distinct ? " distinct" : ""));
-    const WordModel model(c.samples, c.distinct, 1);
+    const WordModel model(c.samples, c.distinct, 1, 500);
     const std::set<std::string> samples(c.samples.begin(), c.samples.end());
     RandomGenerator random = SeededRandom(2);
     std::set<std::string> texts;
@@ -95,8 +96,8 @@ TEST(WordModelTest, SmallVocabulariesStillAvoidTheSamples) {
     }
   }
   RandomGenerator random = SeededRandom(2);
-  EXPECT_FALSE(WordModel({" ", ""}, false, 1).HasWords());
-  EXPECT_EQ(WordModel({}, true, 1).Generate(random, 0), "");
+  EXPECT_FALSE(WordModel({" ", ""}, false, 1, 10).HasWords());
+  EXPECT_EQ(WordModel({}, true, 1, 10).Generate(random, 0), "");
 }
 
 }  // namespace
