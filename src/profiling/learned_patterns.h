@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "profiling/date_pattern.h"
+#include "profiling/number_pattern.h"
 #include "profiling/text_patterns.h"
 
 namespace tabloom {
@@ -22,6 +24,10 @@ struct LearnedPatterns {
   std::optional<bool> id_column;
   /// The share of rows, 0 to 1, whose cell is left blank.
   double blank_share = 0;
+  /// `Integer`, `Decimal` and `Currency` columns: how their values spread.
+  std::optional<NumberPattern> numbers;
+  /// `DateTime` columns: how their date-times spread.
+  std::optional<DatePattern> dates;
   /// Codes, distinct values, e-mails, persons and free text (text_patterns.h).
   std::optional<TextPatterns> text;
 };
