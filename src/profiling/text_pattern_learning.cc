@@ -6,7 +6,9 @@
 #include <set>
 #include <utility>
 
+#include "profiling/column_value_heuristics.h"
 #include "profiling/email_local_style.h"
+#include "profiling/header_words.h"
 #include "profiling/learned_patterns.h"
 #include "profiling/person_name_lists.h"
 
@@ -84,6 +86,19 @@ std::shared_ptr<LearnedPatterns> CopyPatterns(const ColumnProfile& profile) {
   return std::make_shared<LearnedPatterns>(*profile.Patterns());
 }
 
+// One to three capitalized words of letters in every text.
+bool LooksLikeNameWords(const std::vector<std::string_view>& texts) {
+  return !texts.empty() && std::all_of(texts.begin(), texts.end(), [](std::string_view text) {
+    const std::vector<std::string_view> words = Words(text);
+    return !words.empty() && words.size() <= 3 &&
+           std::all_of(words.begin(), words.end(), [](std::string_view word) {
+             return IsUpper(word.front()) && std::all_of(word.begin(), word.end(), [](char c) {
+                      return IsLetter(c) || c == '-' || c == '\'' || c == '.';
+                    });
+           });
+  });
+}
+
 }  // namespace
 
 bool LooksLikePersonNames(const std::vector<std::string_view>& texts) {
@@ -118,7 +133,29 @@ ColumnProfile LearnTextPatterns(const ColumnProfile& profile, const SampleColumn
   TextPatterns text;
   ColumnDataKind kind = profile.Kind();
   KindReason reason = profile.Reason();
-  switch (profile.Kind()) {
+  TextList samples = profile.members().text_samples;
+  // Texts that never repeat are no categories, however few: drawn as such,
+  // every value would be a sample's.
+  if (kind == ColumnDataKind::Categorical && distinct) {
+    kind = ColumnDataKind::Text;
+    reason.detail += ", none repeats";
+    samples = ColumnValueHeuristics::CollectStringSamples(column_cells.Present());
+  }
+  // Names under a name header are generated persons even when they repeat,
+  // so that no sample person comes back.
+  if (kind == ColumnDataKind::Categorical && LooksLikeNameWords(views)) {
+    const std::string& header = profile.ColumnName();
+    const std::optional<ColumnDataKind> by_header =
+        HeaderWords::IsFirstNameHeader(header)    ? ColumnDataKind::FirstName
+        : HeaderWords::IsLastNameHeader(header)   ? ColumnDataKind::LastName
+        : HeaderWords::IsPersonNameHeader(header) ? std::optional(ColumnDataKind::PersonName)
+                                                  : std::nullopt;
+    if (by_header) {
+      kind = *by_header;
+      reason = {KindReason::Basis::HeaderHint, "name header over name-shaped texts"};
+    }
+  }
+  switch (kind) {
     case ColumnDataKind::Text:
       if (std::optional<CodeTemplate> code = CodeTemplate::Learn(views)) {
         text.code = std::move(code);
@@ -160,6 +197,7 @@ ColumnProfile LearnTextPatterns(const ColumnProfile& profile, const SampleColumn
   return profile.With([&](ColumnProfile::Members& m) {
     m.kind = kind;
     m.kind_reason = std::move(reason);
+    m.text_samples = std::move(samples);
     m.patterns = std::move(patterns);
   });
 }
