@@ -53,6 +53,21 @@ struct DatePattern {
   [[nodiscard]] static bool TryParse(std::string_view text, DateTime& out);
 };
 
+/// A date pattern's values by quantile, worked out once, as
+/// `NumberQuantiles` does for numbers.
+class DateQuantiles {
+ public:
+  /// REQUIRES: `pattern` holds values with a positive total weight, or
+  /// points.
+  explicit DateQuantiles(DatePattern pattern);
+  DateTime At(double u) const;
+
+ private:
+  DatePattern pattern_;
+  std::vector<DateTime> sorted_values_;
+  std::vector<double> cumulative_shares_;
+};
+
 }  // namespace tabloom
 
 #endif  // TABLOOM_PROFILING_DATE_PATTERN_H_

@@ -71,3 +71,18 @@ TEST(DatePatternTest, TextFormRoundTrips) {
 
 }  // namespace
 }  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+TEST(DateQuantilesTest, ValuesByWeightCoverTheirShares) {
+  DatePattern pattern;
+  pattern.values = {DateTime::FromParts(2024, 5, 1), DateTime::FromParts(2024, 1, 1)};
+  pattern.weights = {1, 3};
+  const DateQuantiles quantiles(pattern);
+  EXPECT_EQ(quantiles.At(0.7), DateTime::FromParts(2024, 1, 1));
+  EXPECT_EQ(quantiles.At(0.75), DateTime::FromParts(2024, 5, 1));
+}
+
+}  // namespace
+}  // namespace tabloom

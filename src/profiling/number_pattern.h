@@ -49,6 +49,24 @@ struct NumberPattern {
   double Round(double x) const;
 };
 
+/// A number pattern's values by quantile, worked out once, so that one draw
+/// u in [0, 1) per cell gives a value of the column's learned distribution
+/// (and a rank-correlated draw keeps its rank): values by weight are taken in
+/// ascending order, each over a share of [0, 1) as large as its weight's
+/// share; points through `NumberPattern::ValueAtQuantile`.
+class NumberQuantiles {
+ public:
+  /// REQUIRES: `pattern` holds values with a positive total weight, or
+  /// points.
+  explicit NumberQuantiles(NumberPattern pattern);
+  double At(double u) const;
+
+ private:
+  NumberPattern pattern_;
+  std::vector<double> sorted_values_;
+  std::vector<double> cumulative_shares_;
+};
+
 }  // namespace tabloom
 
 #endif  // TABLOOM_PROFILING_NUMBER_PATTERN_H_

@@ -68,3 +68,29 @@ TEST(NumberPatternTest, QuantilesFollowTheSortedSamples) {
 
 }  // namespace
 }  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+// Values by weight take shares of [0, 1) in ascending order of value, so a
+// draw's rank carries over to the value; a value of weight 0 never comes.
+TEST(NumberQuantilesTest, ValuesByWeightCoverTheirShares) {
+  NumberPattern pattern;
+  pattern.values = {19, 7, 12};
+  pattern.weights = {3, 2, 0};
+  const NumberQuantiles quantiles(pattern);
+  struct Case {
+    double u;
+    double value;
+  };
+  for (const Case c : {Case{0, 7}, Case{0.39, 7}, Case{0.4, 19}, Case{0.999, 19}, Case{1, 19}}) {
+    SCOPED_TRACE(c.u);
+    EXPECT_EQ(quantiles.At(c.u), c.value);
+  }
+  NumberPattern spread;
+  spread.points = {1, 3};
+  EXPECT_EQ(NumberQuantiles(spread).At(0.5), 2);
+}
+
+}  // namespace
+}  // namespace tabloom

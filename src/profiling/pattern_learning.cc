@@ -170,15 +170,22 @@ ColumnProfile DecideKind(const std::string& column_name, const SampleColumn& pre
 }
 
 // The value rules learned for the column's kind.
-void LearnValues(const ColumnProfile& profile, const SampleColumn& present,
-                 LearnedPatterns& patterns) {
+void LearnValues(const std::string& column_name, const ColumnProfile& profile,
+                 const SampleColumn& present, LearnedPatterns& patterns) {
   const std::size_t cap = CategoryCap(present.size());
   switch (profile.Kind()) {
     case ColumnDataKind::Integer:
     case ColumnDataKind::Decimal:
     case ColumnDataKind::Currency: {
       const std::vector<double> numbers = ExtractNumbers(present);
-      if (!numbers.empty()) patterns.numbers = NumberPattern::Learn(numbers, cap);
+      // Keys that repeat refer to rows elsewhere: only the sample's keys are
+      // real ones, however many there are.
+      const bool keys =
+          profile.Kind() == ColumnDataKind::Integer && HeaderWords::IsIdHeader(column_name);
+      if (!numbers.empty()) {
+        patterns.numbers =
+            NumberPattern::Learn(numbers, keys ? std::numeric_limits<std::size_t>::max() : cap);
+      }
       break;
     }
     case ColumnDataKind::DateTime: {
@@ -223,7 +230,7 @@ ColumnProfile LearnColumnProfile(const std::string& column_name, const SampleCol
     bool id_column = false;
     profile = DecideKind(column_name, present, InferFromCellTypes(column_name, present), id_column);
     patterns->id_column = id_column;
-    if (!id_column) LearnValues(profile, present, *patterns);
+    if (!id_column) LearnValues(column_name, profile, present, *patterns);
   }
   return LearnTextPatterns(profile.With([&](Members& m) { m.patterns = std::move(patterns); }),
                            column_cells);

@@ -112,6 +112,16 @@ TEST(PatternLearningTest, RepeatingKeysDrawTheSampleValuesByWeight) {
   ASSERT_TRUE(profile.Patterns()->numbers);
   EXPECT_THAT(profile.Patterns()->numbers->values, ElementsAre(3, 7, 9));
   EXPECT_THAT(profile.Patterns()->numbers->weights, ElementsAre(3, 2, 1));
+
+  // More distinct keys than the category cap are still only the sample's.
+  std::vector<TableCellValue> many;
+  for (int i = 0; i < 30; ++i) many.push_back(Int(100 + i % 25));
+  const ColumnProfile keys = Learn("CustomerID", many);
+  ASSERT_TRUE(keys.Patterns()->numbers);
+  EXPECT_EQ(keys.Patterns()->numbers->values.size(), 25u);
+  EXPECT_TRUE(keys.Patterns()->numbers->points.empty());
+  // Without an id header such a column is a spread.
+  EXPECT_EQ(Learn("Count", many).Patterns()->numbers->values.size(), 0u);
 }
 
 TEST(PatternLearningTest, BlankShareIsCountedOverTheTableRows) {

@@ -13,57 +13,34 @@ TableCellValue NumberCell(double x, bool whole_numbers) {
   return TableCellValue::FromInteger(std::llround(std::clamp(x, -kLimit, kLimit)));
 }
 
+// One draw per cell, through the column's quantile function.
 class NumberMaker final : public LearnedCellMaker {
  public:
   NumberMaker(const NumberPattern& pattern, bool whole_numbers)
-      : pattern_(pattern), whole_numbers_(whole_numbers) {
-    if (!pattern_.values.empty()) pick_.emplace(pattern_.weights);
-  }
+      : quantiles_(pattern), whole_numbers_(whole_numbers) {}
 
   TableCellValue Make(RandomGenerator& random, std::int64_t, std::int64_t) const override {
-    const double x = pick_ ? pattern_.values[pick_->Pick(random)]
-                           : pattern_.ValueAtQuantile(random.NextDouble());
-    return NumberCell(x, whole_numbers_);
+    return NumberCell(quantiles_.At(random.NextDouble()), whole_numbers_);
   }
 
  private:
-  NumberPattern pattern_;
+  NumberQuantiles quantiles_;
   bool whole_numbers_;
-  std::optional<WeightedPick> pick_;
 };
 
 class DateMaker final : public LearnedCellMaker {
  public:
-  explicit DateMaker(const DatePattern& pattern) : pattern_(pattern) {
-    if (!pattern_.values.empty()) pick_.emplace(pattern_.weights);
-  }
+  explicit DateMaker(const DatePattern& pattern) : quantiles_(pattern) {}
 
   TableCellValue Make(RandomGenerator& random, std::int64_t, std::int64_t) const override {
-    return TableCellValue::FromDate(pick_ ? pattern_.values[pick_->Pick(random)]
-                                          : pattern_.ValueAtQuantile(random.NextDouble()));
+    return TableCellValue::FromDate(quantiles_.At(random.NextDouble()));
   }
 
  private:
-  DatePattern pattern_;
-  std::optional<WeightedPick> pick_;
+  DateQuantiles quantiles_;
 };
 
 }  // namespace
-
-WeightedPick::WeightedPick(const std::vector<std::int32_t>& weights) {
-  sums_.reserve(weights.size());
-  std::int64_t total = 0;
-  for (std::int32_t weight : weights) {
-    total += std::max<std::int32_t>(weight, 0);
-    sums_.push_back(total);
-  }
-}
-
-std::size_t WeightedPick::Pick(RandomGenerator& random) const {
-  const std::int64_t target = random.NextInt(0, sums_.back());
-  return static_cast<std::size_t>(std::upper_bound(sums_.begin(), sums_.end(), target) -
-                                  sums_.begin());
-}
 
 std::shared_ptr<const LearnedCellMaker> MakeNumberMaker(const NumberPattern& pattern,
                                                         bool whole_numbers) {

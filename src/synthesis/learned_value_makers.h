@@ -1,6 +1,7 @@
-// Makers of number and date cells from what `--keep-patterns` learned: a
-// few values drawn by their weights, or a draw through the sample's
-// piecewise-linear quantile function.
+// Makers of number and date cells from what `--keep-patterns` learned: one
+// draw per cell through the column's quantile function (`NumberQuantiles`,
+// `DateQuantiles`), which gives a few values by their weights or a value
+// between neighbouring sorted samples.
 #ifndef TABLOOM_SYNTHESIS_LEARNED_VALUE_MAKERS_H_
 #define TABLOOM_SYNTHESIS_LEARNED_VALUE_MAKERS_H_
 
@@ -13,17 +14,6 @@
 #include "synthesis/learned_cell_maker.h"
 
 namespace tabloom {
-
-/// Picks a position by weight: one draw of a whole number below the total.
-class WeightedPick {
- public:
-  /// REQUIRES: `weights` is not empty and some weight is above 0.
-  explicit WeightedPick(const std::vector<std::int32_t>& weights);
-  std::size_t Pick(RandomGenerator& random) const;
-
- private:
-  std::vector<std::int64_t> sums_;
-};
 
 /// Cells of an `Integer` (whole numbers) or `Decimal`/`Currency` column
 /// (doubles). REQUIRES: `pattern` holds values with weights or points.
