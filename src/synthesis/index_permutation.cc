@@ -1,6 +1,7 @@
 #include "synthesis/index_permutation.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace tabloom {
 namespace {
@@ -16,9 +17,11 @@ std::uint64_t Mix(std::uint64_t z) {
 IndexPermutation::IndexPermutation(std::uint64_t domain, std::uint64_t key)
     : domain_(std::clamp<std::uint64_t>(domain, 1, kMaxDomain)) {
   int bits = 2;
-  while (bits < 62 && (std::uint64_t{1} << bits) < domain_) bits += 2;
-  half_bits_ = bits / 2;
-  half_mask_ = (std::uint64_t{1} << half_bits_) - 1;
+  while (bits < 62 && (std::uint64_t{1} << bits) < domain_) ++bits;
+  left_bits_ = bits / 2;
+  right_bits_ = bits - left_bits_;
+  left_mask_ = (std::uint64_t{1} << left_bits_) - 1;
+  right_mask_ = (std::uint64_t{1} << right_bits_) - 1;
   std::uint64_t state = key;
   for (std::uint64_t& round_key : round_keys_) {
     state += 0x9E3779B97F4A7C15u;
@@ -27,14 +30,18 @@ IndexPermutation::IndexPermutation(std::uint64_t domain, std::uint64_t key)
 }
 
 std::uint64_t IndexPermutation::Encrypt(std::uint64_t x) const {
-  std::uint64_t left = x >> half_bits_;
-  std::uint64_t right = x & half_mask_;
-  for (const std::uint64_t round_key : round_keys_) {
-    const std::uint64_t next = left ^ (Mix(right ^ round_key) & half_mask_);
-    left = right;
-    right = next;
+  // Unbalanced halves, each round changing one half from the other: every
+  // round can be undone, so the whole is a bijection of [0, 2^bits).
+  std::uint64_t left = x >> right_bits_;
+  std::uint64_t right = x & right_mask_;
+  for (std::size_t round = 0; round < round_keys_.size(); ++round) {
+    if (round % 2 == 0) {
+      left ^= Mix(right ^ round_keys_[round]) & left_mask_;
+    } else {
+      right ^= Mix(left ^ round_keys_[round]) & right_mask_;
+    }
   }
-  return (left << half_bits_) | right;
+  return (left << right_bits_) | right;
 }
 
 }  // namespace tabloom

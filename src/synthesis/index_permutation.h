@@ -14,7 +14,7 @@ namespace tabloom {
 class IndexPermutation {
  public:
   /// The largest domain: large enough for any template's value space that
-  /// matters, small enough that the network's two halves fit in 32 bits.
+  /// matters, small enough that the network's halves fit in 31 bits.
   static constexpr std::uint64_t kMaxDomain = std::uint64_t{1} << 62;
 
   /// A permutation of [0, `domain`) chosen by `key`. A domain above
@@ -25,9 +25,8 @@ class IndexPermutation {
 
   /// The image of `index`. REQUIRES: `index` < `Domain()`.
   std::uint64_t Map(std::uint64_t index) const {
-    // Cycle walking: the network permutes [0, 2^(2h)), at most four times the
-    // domain, so on average fewer than four rounds of the network land back
-    // inside.
+    // Cycle walking: the network permutes [0, 2^bits), less than twice the
+    // domain, so on average fewer than two passes land back inside.
     std::uint64_t x = index;
     do {
       x = Encrypt(x);
@@ -36,13 +35,15 @@ class IndexPermutation {
   }
 
  private:
-  static constexpr int kRounds = 4;
+  static constexpr int kRounds = 6;
 
   std::uint64_t Encrypt(std::uint64_t x) const;
 
   std::uint64_t domain_;
-  int half_bits_ = 1;
-  std::uint64_t half_mask_ = 1;
+  int left_bits_ = 1;
+  int right_bits_ = 1;
+  std::uint64_t left_mask_ = 1;
+  std::uint64_t right_mask_ = 1;
   std::array<std::uint64_t, kRounds> round_keys_{};
 };
 
