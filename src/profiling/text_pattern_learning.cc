@@ -235,7 +235,8 @@ std::vector<ColumnProfile> LinkPersonColumns(const ExcelTableData& table,
     std::vector<std::string> names;
     for (std::size_t i = 0; i < profiles.size(); ++i) {
       if (leader[i] != lead || profiles[i].Kind() == ColumnDataKind::Email) continue;
-      for (const std::string_view word : Words(CellText(cells(i), row))) {
+      const std::string cell = CellText(cells(i), row);
+      for (const std::string_view word : Words(cell)) {
         std::string lower = Lower(word);
         if (lower.size() >= 3) names.push_back(std::move(lower));
       }
@@ -252,8 +253,8 @@ std::vector<ColumnProfile> LinkPersonColumns(const ExcelTableData& table,
       std::size_t compared = 0;
       std::size_t spelled = 0;
       for (std::size_t row = 0; row < table.RowCount(); ++row) {
-        const std::string local =
-            Lower(CellText(cells(email), row).substr(0, CellText(cells(email), row).find('@')));
+        const std::string address = CellText(cells(email), row);
+        const std::string local = Lower(std::string_view(address).substr(0, address.find('@')));
         const std::vector<std::string> names = row_names(lead, row);
         if (local.empty() || names.empty()) continue;
         ++compared;
