@@ -78,6 +78,7 @@ RowPersons::RowPersons(std::uint64_t key, const std::vector<std::string_view>& k
   std::sort(left_out_.begin(), left_out_.end());
   left_out_.erase(std::unique(left_out_.begin(), left_out_.end()), left_out_.end());
   count_ = PersonNameLists::FirstNames().size() * last_count - left_out_.size();
+  first_order_ = IndexPermutation(count_, key_);
 }
 
 std::uint64_t RowPersons::Cycle(std::int64_t row_index) const {
@@ -88,8 +89,10 @@ PersonName RowPersons::At(std::int64_t row_index) const {
   const auto row = static_cast<std::uint64_t>(row_index);
   // Each pass over all persons takes them in a new order, so the persons of
   // a long column do not repeat in one fixed round.
-  const IndexPermutation order(count_, key_ + 0x9E3779B97F4A7C15u * (row / count_));
-  std::uint64_t index = order.Map(row % count_);
+  const std::uint64_t cycle = row / count_;
+  std::uint64_t index =
+      cycle == 0 ? first_order_.Map(row)
+                 : IndexPermutation(count_, key_ + 0x9E3779B97F4A7C15u * cycle).Map(row % count_);
   for (const std::uint64_t left_out : left_out_) {
     if (left_out > index) break;
     ++index;

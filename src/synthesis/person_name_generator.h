@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "synthesis/index_permutation.h"
 #include "synthesis/random_generator.h"
 
 namespace tabloom::PersonNameGenerator {
@@ -59,6 +60,7 @@ class RowPersons {
   std::uint64_t key_;
   std::vector<std::uint64_t> left_out_;  // Sorted pair positions.
   std::uint64_t count_ = 0;
+  IndexPermutation first_order_{1, 0};  // The order of the first pass.
 };
 
 }  // namespace tabloom::PersonNameGenerator

@@ -91,7 +91,10 @@ WordModel::WordModel(const std::vector<std::string_view>& samples, bool distinct
 }
 
 std::string WordModel::Join(const std::vector<WordId>& ids) const {
+  std::size_t size = ids.size();
+  for (const WordId id : ids) size += words_[id].size();
   std::string text;
+  text.reserve(size);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (i > 0) text += ' ';
     text += words_[ids[i]];
@@ -134,6 +137,7 @@ std::string WordModel::Numbered(std::uint64_t index, std::size_t length) const {
   const std::size_t longest = *std::max_element(lengths_.begin(), lengths_.end());
   if (longest == 1) length = std::max<std::size_t>(length, 2);
   std::vector<WordId> ids;
+  ids.reserve(length + kRunOn);
   // Every choice below depends only on the words before it, never on what
   // is left of the number, so a text can be read back into its number: two
   // numbers never give one text.
