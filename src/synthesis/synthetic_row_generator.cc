@@ -8,6 +8,7 @@
 #include "profiling/column_header_hints.h"
 #include "profiling/learned_patterns.h"
 #include "synthesis/address_generator.h"
+#include "synthesis/blank_quota.h"
 #include "synthesis/free_text_generator.h"
 #include "synthesis/learned_cell_maker.h"
 #include "synthesis/person_name_generator.h"
@@ -255,11 +256,6 @@ std::string_view PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
 TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
                             BlockStreams& streams) {
   RandomGenerator& random = streams.values;
-  // Drawn only for a share strictly between 0 and 1, so that columns
-  // without blanks draw as they would without learned patterns.
-  if (plan.blank_share > 0 && (plan.blank_share >= 1 || random.NextDouble() < plan.blank_share)) {
-    return TableCellValue();
-  }
   if (plan.learned) return plan.learned->Make(random, row_index, row_id);
   switch (plan.rule) {
     case CellRule::kRowId: return TableCellValue::FromInteger(row_id);
@@ -334,6 +330,7 @@ class SyntheticRowGenerator::Plan {
         continue;
       }
       columns_.push_back(PlanColumn(profile, name_style, row_count, run_seed_));
+      has_blanks_ = has_blanks_ || columns_.back().blank_share > 0;
     }
   }
 
@@ -356,6 +353,13 @@ class SyntheticRowGenerator::Plan {
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Uuids),
     };
     rows.resize(static_cast<std::size_t>(count));
+    // Learned blanks; empty when no column has any.
+    std::vector<BlankQuota> blanks;
+    if (has_blanks_) {
+      blanks.reserve(columns_.size());
+      for (const ColumnPlan& column : columns_)
+        blanks.emplace_back(column.blank_share, first, count);
+    }
     for (std::int64_t i = 0; i < count; ++i) {
       TableRow& row = rows[static_cast<std::size_t>(i)];
       row.resize(columns_.size());
@@ -363,6 +367,12 @@ class SyntheticRowGenerator::Plan {
       const std::int64_t row_id =
           has_id_column_ ? WrappingAdd(id_start_, row_index) : row_index + 1;
       for (std::size_t c = 0; c < columns_.size(); ++c) {
+        // The blank draw comes first, and only for a share strictly between
+        // 0 and 1, so that columns without blanks draw as without patterns.
+        if (has_blanks_ && blanks[c].NextIsBlank(streams.values)) {
+          row[c] = TableCellValue();
+          continue;
+        }
         row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
       }
     }
@@ -374,6 +384,7 @@ class SyntheticRowGenerator::Plan {
   std::vector<ColumnPlan> columns_;
   std::vector<std::string> column_names_;
   bool has_id_column_ = false;
+  bool has_blanks_ = false;
   std::int64_t id_start_ = 0;
   std::uint64_t run_seed_ = 0;
 };
