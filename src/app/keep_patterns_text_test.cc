@@ -96,7 +96,8 @@ TEST_F(KeepPatternsTextTest, BusinessWorkbooksKeepShapesAndSecrets) {
     SCOPED_TRACE(name);
     const std::string input = Fixture(name);
     const ExcelTableData sample = ExcelWorkbookReader::Read(input, std::nullopt);
-    const std::vector<ColumnProfile> profiles = BuildProfiles(sample, ProfilingOptions{true});
+    const std::vector<ColumnProfile> profiles =
+        BuildProfiles(sample, nullptr, ProfilingOptions{true});
     const std::vector<ColumnValues> samples = ReadColumns(input);
     for (const char* threads : {"1", "8"}) {
       ASSERT_EQ(Run({input, "--keep-patterns", "--seed", "11", "-r", "20000", "--threads", threads,

@@ -274,8 +274,8 @@ ColumnProfile InferFromCellTypes(const std::string& column_name,
   return InferFromValues(column_name, present_cells);
 }
 
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
-                                         const ProfilingOptions& options, WorkerPool* pool) {
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool,
+                                         const ProfilingOptions& options) {
   // Columns are profiled apart, each into its own place, so the profiles
   // and the first error do not depend on how many threads share the work.
   std::vector<std::optional<ColumnProfile>> built(table.headers.size());

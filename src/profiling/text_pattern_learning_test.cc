@@ -33,7 +33,8 @@ const TextPatterns& TextOf(const ColumnProfile& profile) {
 }
 
 ColumnProfile LearnOne(const std::string& header, const std::vector<std::string>& texts) {
-  return BuildProfiles(MakeTable("S", {header}, Column(texts)), ProfilingOptions{true}).front();
+  return BuildProfiles(MakeTable("S", {header}, Column(texts)), nullptr, ProfilingOptions{true})
+      .front();
 }
 
 // What each kind of text column learns, and when it is kept distinct.
@@ -147,7 +148,7 @@ TEST(TextPatternLearningTest, LinksNamesAndAddressesOfOneRow) {
       {{Text("Ava"), Text("Thompson"), Text("ava.thompson@x.example"), Text("q1@x.example")},
        {Text("Liam"), Text("Brown"), Text("lbrown@x.example"), Text("q2@x.example")},
        {Text("Noah"), Text("Smith"), Text("noah.s@x.example"), Text("q3@x.example")}});
-  const std::vector<ColumnProfile> profiles = BuildProfiles(table, ProfilingOptions{true});
+  const std::vector<ColumnProfile> profiles = BuildProfiles(table, nullptr, ProfilingOptions{true});
   ASSERT_EQ(profiles.size(), 4u);
   EXPECT_EQ(TextOf(profiles[0]).persons_of, "first_name");
   EXPECT_EQ(TextOf(profiles[1]).persons_of, "first_name");
@@ -193,7 +194,7 @@ TEST(TextPatternLearningTest, ProfileFileKeepsTextPatternsAndChecksEdits) {
        {Text("INV-00020"), Text("Noah Smith"), Text("noah.smith@x.example"), Text("Late again.")},
        {Text("INV-00021"), Text("Mia Lee"), Text("mia.lee@x.example"), Text("Call at noon.")},
        {Text("INV-00025"), Text("Emma Clark"), Text("emma.clark@x.example"), Text("Paid late.")}});
-  const std::vector<ColumnProfile> profiles = BuildProfiles(table, ProfilingOptions{true});
+  const std::vector<ColumnProfile> profiles = BuildProfiles(table, nullptr, ProfilingOptions{true});
   const std::string json = ProfileFile::ToJson("S", profiles);
   const ProfileFile::SavedProfiles loaded = ProfileFile::FromJson(json, "p.json");
   ASSERT_EQ(loaded.profiles.size(), profiles.size());
