@@ -16,6 +16,7 @@
 #include "app/write_progress.h"
 #include "profiling/profile_file.h"
 #include "profiling/profile_inference.h"
+#include "profiling/text_pattern_learning.h"
 #include "synthesis/synthetic_row_generator.h"
 #include "table/clock.h"
 #include "table/errors.h"
@@ -158,8 +159,8 @@ void RunPipeline(const RunSettings& settings, Console& console) {
   std::optional<Clock::ScopedToday> today;
   if (settings.today) today.emplace(*settings.today);
 
-  const Learned learned = settings.profile_path ? LoadProfile(*settings.profile_path, console)
-                                                : LearnFromSamples(settings, console);
+  Learned learned = settings.profile_path ? LoadProfile(*settings.profile_path, console)
+                                          : LearnFromSamples(settings, console);
   if (settings.save_profile_path) {
     const std::string& path = *settings.save_profile_path;
     if (!settings.input_path.empty() && NamesSameFile(path, settings.input_path)) {
@@ -173,6 +174,11 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     file.Commit();
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
+  // Distinct codes whose template cannot hold the rows asked for get wider;
+  // the saved profile keeps the template as learned.
+  std::vector<std::string> widenings;
+  learned.profiles = WidenCodesForRows(std::move(learned.profiles), settings.row_count, widenings);
+  for (const std::string& note : widenings) console.WriteWarningLine("Warning: " + note);
   if (settings.explain) {
     for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
     // The lines are what this run makes, so losing them is a failure. A

@@ -1264,7 +1264,7 @@ TEST_F(EndToEndTest, ReportForEveryWayOfRunning) {
       {{"customers.xlsx", "--keep-formats"},
        "<dt>Options</dt><dd>--name-style mock, --keep-formats"},
       {{"customers.xlsx", "--keep-patterns", "--realistic-names"},
-       "--keep-patterns found:<ul>\n<li>Amount: 2 decimals"},
+       "--keep-patterns found:<ul>\n<li>Name: persons from the built-in lists"},
       {{"--profile", "p.json"}, "No sample rows to compare the output rows with"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 
 #include "profiling/date_pattern.h"
 #include "profiling/number_pattern.h"
+#include "profiling/text_patterns.h"
 
 namespace tabloom {
 
@@ -27,6 +28,8 @@ struct LearnedPatterns {
   std::optional<NumberPattern> numbers;
   /// `DateTime` columns: how their date-times spread.
   std::optional<DatePattern> dates;
+  /// Codes, distinct values, e-mails, persons and free text (text_patterns.h).
+  std::optional<TextPatterns> text;
 };
 
 }  // namespace tabloom

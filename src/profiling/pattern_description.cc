@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "profiling/learned_patterns.h"
+#include "profiling/text_pattern_learning.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -63,6 +64,10 @@ std::string DescribeLearnedPatterns(const ColumnProfile& profile, std::string by
   std::string text = std::move(by_kind);
   if (patterns->numbers) text = Numbers(*patterns->numbers);
   if (patterns->dates) text = Dates(*patterns->dates);
+  if (patterns->text) {
+    std::string by_text = DescribeTextPatterns(*patterns->text, profile);
+    if (!by_text.empty()) text = std::move(by_text);
+  }
   if (profile.Kind() == ColumnDataKind::Categorical && profile.Categories().size() == 1) {
     text = "one value throughout";
   }

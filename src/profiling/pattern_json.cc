@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "profiling/text_pattern_learning.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -14,6 +15,7 @@ namespace {
 constexpr std::string_view kPatterns = "patterns";
 constexpr std::string_view kIdColumn = "id_column";
 constexpr std::string_view kBlankShare = "blank_share";
+constexpr std::string_view kText = "text";
 constexpr std::string_view kNumbers = "numbers";
 constexpr std::string_view kDates = "dates";
 constexpr std::string_view kDecimals = "decimals";
@@ -255,13 +257,14 @@ PatternJsonValue LearnedPatternsToJson(const LearnedPatterns& patterns) {
   json[kBlankShare] = patterns.blank_share;
   if (patterns.numbers) json[kNumbers] = NumbersToJson(*patterns.numbers);
   if (patterns.dates) json[kDates] = DatesToJson(*patterns.dates);
+  if (patterns.text) json[kText] = TextPatternsToJson(*patterns.text);
   return json;
 }
 
 std::shared_ptr<const LearnedPatterns> LearnedPatternsFromJson(const PatternJsonValue& value,
                                                                const PatternJsonFail& fail) {
   const PatternJsonReader reader(value, std::string(kPatterns), fail,
-                                 {kIdColumn, kBlankShare, kNumbers, kDates});
+                                 {kIdColumn, kBlankShare, kNumbers, kDates, kText});
   auto patterns = std::make_shared<LearnedPatterns>();
   if (reader.Has(kIdColumn)) patterns->id_column = reader.Boolean(kIdColumn);
   if (reader.Has(kBlankShare)) patterns->blank_share = reader.Number(kBlankShare, 0, 1);
@@ -272,6 +275,7 @@ std::shared_ptr<const LearnedPatterns> LearnedPatternsFromJson(const PatternJson
   if (reader.Has(kDates)) {
     patterns->dates = DatesFromJson(reader.Object(kDates, {kTimeStep, kValues, kWeights, kPoints}));
   }
+  if (reader.Has(kText)) patterns->text = TextPatternsFromJson(reader);
   return patterns;
 }
 

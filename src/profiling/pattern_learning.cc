@@ -14,6 +14,7 @@
 #include "profiling/number_pattern.h"
 #include "profiling/profile_inference.h"
 #include "profiling/profile_refinement.h"
+#include "profiling/text_pattern_learning.h"
 
 namespace tabloom {
 namespace {
@@ -247,7 +248,8 @@ ColumnProfile LearnColumnProfile(const std::string& column_name, const SampleCol
     patterns->id_column = id_column;
     if (!id_column) profile = LearnValues(column_name, profile, present, *patterns);
   }
-  return profile.With([&](Members& m) { m.patterns = std::move(patterns); });
+  return LearnTextPatterns(profile.With([&](Members& m) { m.patterns = std::move(patterns); }),
+                           column_cells);
 }
 
 }  // namespace tabloom

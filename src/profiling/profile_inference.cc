@@ -15,6 +15,7 @@
 #include "profiling/email_and_guid_patterns.h"
 #include "profiling/pattern_learning.h"
 #include "profiling/profile_refinement.h"
+#include "profiling/text_pattern_learning.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
 #include "table/errors.h"
@@ -274,10 +275,10 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
   // Columns are profiled apart, each into its own place, so the profiles
   // and the first error do not depend on how many threads share the work.
   std::vector<std::optional<ColumnProfile>> built(table.headers.size());
+  const SampleColumn no_cells;
   const auto build = [&](std::size_t column) {
+    const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
     try {
-      const SampleColumn no_cells;
-      const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
       built[column] = options.keep_patterns
                           ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
                           : BuildColumnProfile(table.headers[column], cells);
@@ -295,6 +296,7 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
   std::vector<ColumnProfile> profiles;
   profiles.reserve(built.size());
   for (std::optional<ColumnProfile>& profile : built) profiles.push_back(std::move(*profile));
+  if (options.keep_patterns) profiles = LinkPersonColumns(table, std::move(profiles));
   return profiles;
 }
 

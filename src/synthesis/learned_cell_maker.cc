@@ -2,14 +2,15 @@
 
 #include "profiling/learned_patterns.h"
 #include "synthesis/learned_value_makers.h"
+#include "synthesis/text_cell_maker.h"
 
 namespace tabloom {
 
 std::shared_ptr<const LearnedCellMaker> MakeLearnedCellMaker(const ColumnProfile& profile,
                                                              const LearnedCellContext& context) {
-  (void)context;
   const LearnedPatterns* patterns = profile.Patterns();
   if (patterns == nullptr) return nullptr;
+  if (auto maker = MakeTextCellMaker(profile, context)) return maker;
   switch (profile.Kind()) {
     case ColumnDataKind::Integer:
     case ColumnDataKind::Decimal:

@@ -29,6 +29,9 @@ class LearnedCellMaker {
 struct LearnedCellContext {
   NameStyle name_style = NameStyle::Mock;
   std::int64_t row_count = 0;
+  /// The run's seed: keys the permutations that keep values distinct, the
+  /// same in every block.
+  std::uint64_t run_seed = 0;
 };
 
 /// The maker of `profile`'s cells, or null when its patterns (or their

@@ -6,6 +6,8 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "synthesis/testing/synthesis_test_support.h"
 
@@ -68,6 +70,51 @@ TEST(PersonNameGeneratorTest, RealisticNameDrawsFirstThenLast) {
     const std::string first = PersonNameGenerator::PickFirstName(twin);
     const std::string last = PersonNameGenerator::PickLastName(twin);
     EXPECT_EQ(PersonNameGenerator::GenerateRealisticName(random), first + " " + last);
+  }
+}
+
+// A hundred thousand rows are a hundred thousand persons; the columns that
+// share a key agree, and a long column takes the persons again in a new
+// order.
+TEST(PersonNameGeneratorTest, RowPersonsAreDistinctUpToTheirCount) {
+  const PersonNameGenerator::RowPersons persons(11, {});
+  ASSERT_GE(persons.Count(), 100000u);
+  std::set<std::string> names;
+  for (std::int64_t row = 0; row < 100000; ++row) {
+    const PersonNameGenerator::PersonName person = persons.At(row);
+    names.insert(std::string(person.first) + " " + std::string(person.last));
+  }
+  EXPECT_EQ(names.size(), 100000u);
+
+  const PersonNameGenerator::RowPersons twin(11, {});
+  const PersonNameGenerator::RowPersons other(12, {});
+  const auto count = static_cast<std::int64_t>(persons.Count());
+  int same_as_other = 0;
+  int same_next_round = 0;
+  for (std::int64_t row = 0; row < 100; ++row) {
+    EXPECT_EQ(persons.At(row).first, twin.At(row).first);
+    EXPECT_EQ(persons.At(row).last, twin.At(row).last);
+    if (persons.At(row).first == other.At(row).first) ++same_as_other;
+    if (persons.At(row).first == persons.At(row + count).first) ++same_next_round;
+  }
+  EXPECT_LT(same_as_other, 10);
+  EXPECT_LT(same_next_round, 10);
+}
+
+// Sample persons, written as names or as e-mail local parts, never come
+// back; with all pairings but one left out, only that one is given.
+TEST(PersonNameGeneratorTest, RowPersonsLeaveOutKnownNames) {
+  const std::vector<std::string_view> known = {"Ava Thompson", "thompson.liam", "Lee, Mia",
+                                               "Dr. Noah X. Smith"};
+  const PersonNameGenerator::RowPersons persons(3, known);
+  EXPECT_EQ(persons.Count() + 4, PersonNameGenerator::RowPersons(3, {}).Count());
+  for (std::int64_t row = 0; row < static_cast<std::int64_t>(persons.Count()); ++row) {
+    const PersonNameGenerator::PersonName person = persons.At(row);
+    const std::string name = std::string(person.first) + " " + std::string(person.last);
+    ASSERT_NE(name, "Ava Thompson");
+    ASSERT_NE(name, "Liam Thompson");
+    ASSERT_NE(name, "Mia Lee");
+    ASSERT_NE(name, "Noah Smith");
   }
 }
 

@@ -151,11 +151,13 @@ CellRule NameRule(ColumnDataKind kind, NameStyle style) {
   return realistic ? CellRule::kRealisticName : CellRule::kMockName;
 }
 
-ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style, std::int64_t row_count) {
+ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style, std::int64_t row_count,
+                      std::uint64_t run_seed) {
   ColumnPlan plan;
   if (const LearnedPatterns* patterns = profile.Patterns()) {
     plan.blank_share = patterns->blank_share;
-    plan.learned = MakeLearnedCellMaker(profile, LearnedCellContext{name_style, row_count});
+    plan.learned =
+        MakeLearnedCellMaker(profile, LearnedCellContext{name_style, row_count, run_seed});
   }
   switch (profile.Kind()) {
     case ColumnDataKind::Boolean:
@@ -316,6 +318,8 @@ class SyntheticRowGenerator::Plan {
   Plan(std::vector<ColumnProfile> profiles, std::optional<std::int32_t> seed, NameStyle name_style,
        std::int64_t row_count)
       : profiles_(std::move(profiles)), row_count_(row_count) {
+    // Drawn first: learned patterns key their permutations with it.
+    run_seed_ = RandomGenerator::RunSeed(seed);
     columns_.reserve(profiles_.size());
     column_names_.reserve(profiles_.size());
     for (const ColumnProfile& profile : profiles_) {
@@ -326,11 +330,9 @@ class SyntheticRowGenerator::Plan {
         columns_.emplace_back().rule = CellRule::kRowId;
         continue;
       }
-      columns_.push_back(PlanColumn(profile, name_style, row_count));
+      columns_.push_back(PlanColumn(profile, name_style, row_count, run_seed_));
       has_blanks_ = has_blanks_ || columns_.back().blank_share > 0;
     }
-    // Drawn last, so that a profile the plan refuses costs no system call.
-    run_seed_ = RandomGenerator::RunSeed(seed);
   }
 
   const std::vector<std::string>& ColumnNames() const { return column_names_; }
