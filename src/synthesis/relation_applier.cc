@@ -1,0 +1,250 @@
+#include "synthesis/relation_applier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "profiling/arithmetic_relations.h"
+#include "profiling/rank_correlations.h"
+#include "profiling/relation_columns.h"
+
+namespace tabloom {
+namespace {
+
+std::optional<double> NumberOf(const TableCellValue& cell) {
+  if (const auto* whole = cell.IfInteger()) return static_cast<double>(*whole);
+  if (const auto* real = cell.IfDouble()) return *real;
+  return std::nullopt;
+}
+
+std::string KeyOf(const TableCellValue& cell) {
+  return cell.IsBlank() ? std::string() : cell.AsString().value_or(std::string());
+}
+
+// Decimal places that a step of this size writes (0.01 gives 2).
+int PlacesOf(double step) {
+  if (!(step > 0) || step >= 1) return 0;
+  return std::clamp(static_cast<int>(std::lround(-std::log10(step))), 0, 9);
+}
+
+// A whole number where the value is whole and `whole` allows it.
+TableCellValue NumberCell(double value, bool whole) {
+  constexpr double kLargestExact = 9007199254740992.0;  // 2^53
+  if (whole && std::fabs(value) < kLargestExact && value == std::trunc(value)) {
+    return TableCellValue::FromInteger(static_cast<std::int64_t>(value));
+  }
+  return TableCellValue::FromDouble(value);
+}
+
+// A gap drawn between the sample's gaps, a whole number of steps.
+double DrawGap(const OrderRelation& order, RandomGenerator& random) {
+  const double gap = ValueAtRank(order.gaps, random.NextDouble());
+  if (!(order.step > 0)) return std::max(gap, 0.0);
+  const double steps = std::round(gap / order.step);
+  return std::max(steps * order.step, 0.0);
+}
+
+}  // namespace
+
+double ValueAtRank(const std::vector<double>& points, double u) {
+  const double at = std::clamp(u, 0.0, 1.0) * static_cast<double>(points.size() - 1);
+  const auto low = static_cast<std::size_t>(std::floor(at));
+  const std::size_t high = std::min(low + 1, points.size() - 1);
+  const double fraction = at - static_cast<double>(low);
+  return points[low] + (points[high] - points[low]) * fraction;
+}
+
+RelationApplier::RelationApplier(const TableRelations& relations,
+                                 const std::vector<std::string>& column_names)
+    : relations_(relations) {
+  std::map<std::string, std::size_t> position;
+  for (std::size_t i = 0; i < column_names.size(); ++i) position.emplace(column_names[i], i);
+  const auto find = [&](const std::string& name) -> std::optional<std::size_t> {
+    const auto found = position.find(name);
+    if (found == position.end()) return std::nullopt;
+    return found->second;
+  };
+
+  for (const GroupRelation& relation : relations_.groups) {
+    Group group;
+    bool complete = !relation.combinations.empty();
+    for (const std::string& name : relation.columns) {
+      const std::optional<std::size_t> at = find(name);
+      complete = complete && at.has_value();
+      if (at) group.columns.push_back(*at);
+    }
+    if (!complete) continue;
+    group.combinations = &relation.combinations;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < relation.combinations.size(); ++i) {
+      total += i < relation.weights.size() ? std::max(relation.weights[i], 0) : 0;
+      group.weight_sums.push_back(total);
+    }
+    if (total > 0) groups_.push_back(std::move(group));
+  }
+
+  // Blank rules in an order where a condition is settled before the columns
+  // that follow it.
+  std::vector<Blank> pending_blanks;
+  for (const BlankRelation& relation : relations_.blanks) {
+    const std::optional<std::size_t> column = find(relation.column);
+    const std::optional<std::size_t> condition = find(relation.condition);
+    if (!column || !condition || *column == *condition) continue;
+    pending_blanks.push_back(
+        Blank{*column, *condition, {relation.when_values.begin(), relation.when_values.end()}});
+  }
+  while (!pending_blanks.empty()) {
+    const auto ready =
+        std::find_if(pending_blanks.begin(), pending_blanks.end(), [&](const Blank& b) {
+          return std::none_of(pending_blanks.begin(), pending_blanks.end(),
+                              [&](const Blank& other) { return other.column == b.condition; });
+        });
+    if (ready == pending_blanks.end()) break;  // The rest feed back into each other.
+    blanks_.push_back(std::move(*ready));
+    pending_blanks.erase(ready);
+  }
+
+  // Computed columns, each after the columns it is computed from.
+  std::map<std::size_t, Computed> steps;
+  for (const ArithmeticRelation& relation : relations_.arithmetic) {
+    const std::optional<std::size_t> result = find(relation.result);
+    const std::optional<std::size_t> left = find(relation.left);
+    const std::optional<std::size_t> right = find(relation.right);
+    if (!result || !left || !right || steps.count(*result) != 0) continue;
+    Computed& step = steps[*result];
+    step.column = *result;
+    step.arithmetic = &relation;
+    step.left = *left;
+    step.right = *right;
+  }
+  for (const OrderRelation& relation : relations_.orders) {
+    const std::optional<std::size_t> earlier = find(relation.earlier);
+    const std::optional<std::size_t> later = find(relation.later);
+    if (!earlier || !later || *earlier == *later || relation.gaps.empty()) continue;
+    Computed& step = steps[*later];
+    if (step.arithmetic != nullptr) continue;
+    step.column = *later;
+    step.earlier.push_back(Earlier{*earlier, &relation});
+  }
+  const auto sources = [](const Computed& step) {
+    std::vector<std::size_t> from;
+    if (step.arithmetic != nullptr) from = {step.left, step.right};
+    for (const Earlier& earlier : step.earlier) from.push_back(earlier.column);
+    return from;
+  };
+  while (!steps.empty()) {
+    auto ready = steps.begin();
+    for (; ready != steps.end(); ++ready) {
+      const std::vector<std::size_t> from = sources(ready->second);
+      if (std::none_of(from.begin(), from.end(),
+                       [&](std::size_t source) { return steps.count(source) != 0; })) {
+        break;
+      }
+    }
+    if (ready == steps.end()) break;  // The rest feed back into each other.
+    computed_.push_back(std::move(ready->second));
+    steps.erase(ready);
+  }
+
+  for (const RankCorrelation& relation : relations_.correlations) {
+    std::vector<std::size_t> columns;
+    for (const std::string& name : relation.columns) {
+      if (const std::optional<std::size_t> at = find(name)) columns.push_back(*at);
+    }
+    if (columns.size() != relation.columns.size() || columns.size() < 2) continue;
+    std::optional<std::vector<double>> factor =
+        CholeskyFactor(relation.correlations, columns.size());
+    if (!factor) continue;
+    ranked_columns_ = std::move(columns);
+    rank_factor_ = std::move(*factor);
+    break;  // One copula per table.
+  }
+  sample_rows_.insert(relations_.sample_rows.begin(), relations_.sample_rows.end());
+}
+
+bool RelationApplier::empty() const {
+  return groups_.empty() && blanks_.empty() && computed_.empty() && ranked_columns_.empty() &&
+         sample_rows_.empty();
+}
+
+void RelationApplier::DrawRanks(RandomGenerator& random, std::vector<double>& ranks) const {
+  const std::size_t size = ranked_columns_.size();
+  thread_local std::vector<double> normals;
+  normals.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    // Kept inside (0, 1), so the quantile is finite.
+    normals[i] = NormalQuantile((random.NextDouble() * (1 - 0x1.0p-52)) + 0x1.0p-53);
+  }
+  ranks.resize(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    double z = 0;
+    for (std::size_t k = 0; k <= i; ++k) z += rank_factor_[i * size + k] * normals[k];
+    ranks[i] = NormalCdf(z);
+  }
+}
+
+void RelationApplier::Apply(TableRow& row, RandomGenerator& random,
+                            const PresentValue& present_value) const {
+  for (const Group& group : groups_) {
+    const std::int64_t target = random.NextInt(0, group.weight_sums.back());
+    const auto found = std::upper_bound(group.weight_sums.begin(), group.weight_sums.end(), target);
+    const std::vector<TableCellValue>& combination =
+        (*group.combinations)[static_cast<std::size_t>(found - group.weight_sums.begin())];
+    for (std::size_t k = 0; k < group.columns.size() && k < combination.size(); ++k) {
+      row[group.columns[k]] = combination[k];
+    }
+  }
+  for (const Blank& blank : blanks_) {
+    if (blank.when_values.count(KeyOf(row[blank.condition])) != 0) {
+      row[blank.column] = TableCellValue();
+    } else if (row[blank.column].IsBlank()) {
+      row[blank.column] = present_value(blank.column);
+    }
+  }
+  for (const Computed& step : computed_) ApplyComputed(step, row, random);
+}
+
+void RelationApplier::ApplyComputed(const Computed& step, TableRow& row,
+                                    RandomGenerator& random) const {
+  TableCellValue& target = row[step.column];
+  if (target.IsBlank()) return;  // The column keeps its blanks.
+  if (step.arithmetic != nullptr) {
+    const std::optional<double> left = NumberOf(row[step.left]);
+    const std::optional<double> right = NumberOf(row[step.right]);
+    if (!left || !right) return;
+    const double value = RoundTo(tabloom::Apply(step.arithmetic->operation, *left, *right),
+                                 step.arithmetic->decimals);
+    if (std::isfinite(value)) target = NumberCell(value, step.arithmetic->decimals == 0);
+    return;
+  }
+  std::optional<DateTime> latest_date;
+  std::optional<double> latest_number;
+  bool whole = true;
+  int places = 0;
+  for (const Earlier& earlier : step.earlier) {
+    const TableCellValue& source = row[earlier.column];
+    const OrderRelation& order = *earlier.order;
+    if (const DateTime* date = source.IfDate()) {
+      const double gap = DrawGap(order, random);
+      const DateTime candidate = DateOfDays(DaysOf(*date) + gap);
+      if (!latest_date || *latest_date < candidate) latest_date = candidate;
+    } else if (const std::optional<double> number = NumberOf(source)) {
+      const double gap = DrawGap(order, random);
+      whole = whole && source.IfInteger() != nullptr && order.step >= 1;
+      places = std::max(places, PlacesOf(order.step));
+      const double candidate = RoundTo(*number + gap, places);
+      if (!latest_number || *latest_number < candidate) latest_number = candidate;
+    }
+  }
+  if (latest_date) {
+    target = TableCellValue::FromDate(*latest_date);
+  } else if (latest_number) {
+    target = NumberCell(*latest_number, whole);
+  }
+}
+
+bool RelationApplier::CopiesSampleRow(const TableRow& row) const {
+  return !sample_rows_.empty() && sample_rows_.count(RowFingerprint(row)) != 0;
+}
+
+}  // namespace tabloom
