@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "profiling/pattern_description.h"
 #include "synthesis/synthetic_cell_rules.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
@@ -140,7 +141,7 @@ std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profi
     table.push_back({std::to_string(i + 1), Cut(OneLine(profile.ColumnName()), kMaxHeaderWidth),
                      std::string(KindName(profile.Kind())),
                      std::string(DisplayFormatName(profile.DisplayFormat())),
-                     Reason(profile.Reason()), Learned(profile)});
+                     Reason(profile.Reason()), DescribeLearnedPatterns(profile, Learned(profile))});
   }
   std::array<std::size_t, kFields> widths{};
   for (const Line& line : table) {

@@ -102,7 +102,8 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "  Note: Few sample rows detected \u2014 expanding ranges so output still varies (add "
         "more samples for tighter realism).");
   }
-  std::vector<ColumnProfile> profiles = BuildProfiles(table);
+  std::vector<ColumnProfile> profiles =
+      BuildProfiles(table, ProfilingOptions{settings.keep_patterns});
   return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
                  std::move(table.column_looks)};
 }

@@ -120,7 +120,7 @@ bool operator==(const ColumnProfile& a, const ColumnProfile& b) {
          SameDouble(x.decimal_min, y.decimal_min) && SameDouble(x.decimal_max, y.decimal_max) &&
          x.date_min == y.date_min && x.date_max == y.date_max && x.categories == y.categories &&
          x.category_weights == y.category_weights && x.text_samples == y.text_samples &&
-         x.display_format == y.display_format;
+         x.display_format == y.display_format && x.patterns == y.patterns;
 }
 
 std::size_t ColumnProfile::Hash() const {
@@ -139,6 +139,7 @@ std::size_t ColumnProfile::Hash() const {
   Combine(seed, std::hash<const void*>{}(m.category_weights.get()));
   Combine(seed, std::hash<const void*>{}(m.text_samples.get()));
   Combine(seed, static_cast<std::size_t>(m.display_format));
+  Combine(seed, std::hash<const void*>{}(m.patterns.get()));
   return seed;
 }
 

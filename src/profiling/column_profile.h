@@ -18,6 +18,8 @@
 
 namespace tabloom {
 
+struct LearnedPatterns;
+
 enum class ColumnDataKind : std::int32_t {
   Boolean = 0,
   SequentialInteger = 1,
@@ -119,6 +121,10 @@ class ColumnProfile {
     WeightList category_weights = EmptyWeightList();
     TextList text_samples = EmptyTextList();
     NumberDisplayFormat display_format = NumberDisplayFormat::General;
+    /// What `--keep-patterns` learned (learned_patterns.h); null when
+    /// nothing was, and the column then generates by its kind alone.
+    /// Compared by identity, like the lists; not printed.
+    std::shared_ptr<const LearnedPatterns> patterns;
     /// Describes the decision only; not compared, hashed or printed, since
     /// two profiles that generate alike are equal however they were reached.
     KindReason kind_reason;
@@ -161,6 +167,8 @@ class ColumnProfile {
   const std::vector<std::int32_t>& CategoryWeights() const { return *members_.category_weights; }
   const std::vector<std::string_view>& TextSamples() const { return members_.text_samples->views; }
   NumberDisplayFormat DisplayFormat() const { return members_.display_format; }
+  /// Null when nothing was learned beyond the kind's members.
+  const LearnedPatterns* Patterns() const { return members_.patterns.get(); }
   const KindReason& Reason() const { return members_.kind_reason; }
 
   /// Member-wise equality in declaration order: exact text, NaN equal to

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "profiling/learned_patterns.h"
+#include "profiling/pattern_json.h"
 #include "table/errors.h"
 #include "table/unicode_text.h"
 
@@ -43,6 +45,8 @@ constexpr std::string_view kDateMax = "date_max";
 constexpr std::string_view kCategories = "categories";
 constexpr std::string_view kCategoryWeights = "category_weights";
 constexpr std::string_view kTextSamples = "text_samples";
+// What --keep-patterns learned; any kind may hold it.
+constexpr std::string_view kPatterns = "patterns";
 
 constexpr std::string_view kAllMembers[] = {kName,
                                             kKind,
@@ -142,6 +146,7 @@ Json ColumnJson(const ColumnProfile& profile) {
       }
     }
   }
+  if (profile.Patterns() != nullptr) column[kPatterns] = LearnedPatternsToJson(*profile.Patterns());
   return column;
 }
 
@@ -226,7 +231,7 @@ class Loader {
     const std::vector<KindMember> members = KindMembers(m.kind);
     for (const auto& item : column.items()) {
       const std::string& key = item.key();
-      if (key == kName || key == kKind || key == kDisplayFormat) continue;
+      if (key == kName || key == kKind || key == kDisplayFormat || key == kPatterns) continue;
       const bool used = std::any_of(members.begin(), members.end(),
                                     [&](const KindMember& member) { return member.name == key; });
       if (used) continue;
@@ -243,6 +248,12 @@ class Loader {
         continue;
       }
       Read(member.name, *it, m);
+    }
+    if (const auto it = column.find(kPatterns); it != column.end()) {
+      m.patterns =
+          LearnedPatternsFromJson(*it, [&](const std::string& member, const std::string& what) {
+            Fail(column_ + Member(member), what);
+          });
     }
     CheckTogether(m);
     return ColumnProfile(std::move(m));

@@ -12,6 +12,7 @@
 #include "profiling/column_header_hints.h"
 #include "profiling/column_value_heuristics.h"
 #include "profiling/email_and_guid_patterns.h"
+#include "profiling/pattern_learning.h"
 #include "profiling/profile_refinement.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
@@ -265,13 +266,16 @@ ColumnProfile InferFromValues(const std::string& column_name, const SampleColumn
 
 }  // namespace
 
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table) {
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
+                                         const ProfilingOptions& options) {
   std::vector<ColumnProfile> profiles;
   profiles.reserve(table.headers.size());
+  const SampleColumn no_cells;
   for (std::size_t column = 0; column < table.headers.size(); ++column) {
-    profiles.push_back(BuildColumnProfile(table.headers[column], column < table.columns.size()
-                                                                     ? table.columns[column]
-                                                                     : SampleColumn()));
+    const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
+    profiles.push_back(options.keep_patterns
+                           ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
+                           : BuildColumnProfile(table.headers[column], cells));
   }
   return profiles;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
+#include "profiling/profiling_options.h"
 #include "table/date_time.h"
 #include "table/excel_table_data.h"
 #include "table/sample_column.h"
@@ -30,7 +31,10 @@ inline constexpr std::size_t kMaxCategoryUnits = 255;
 /// `ArgumentOutOfRangeError` ("The added or subtracted value results in an
 /// un-representable DateTime. (Parameter 'value')") only when widening a flat
 /// date range would leave the calendar; nothing else in a table makes it fail.
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table);
+/// With `options.keep_patterns` each column is learned by
+/// `LearnColumnProfile` instead.
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
+                                         const ProfilingOptions& options = {});
 
 /// The final profile of the column `column_name` whose cells, in row order,
 /// are `column_cells` (blank cells are skipped). With n present cells, and

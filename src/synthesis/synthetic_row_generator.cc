@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "profiling/column_header_hints.h"
+#include "profiling/learned_patterns.h"
 #include "synthesis/address_generator.h"
 #include "synthesis/free_text_generator.h"
+#include "synthesis/learned_cell_maker.h"
 #include "synthesis/person_name_generator.h"
 #include "synthesis/phone_generator.h"
 #include "synthesis/random_generator.h"
@@ -73,6 +75,10 @@ struct ColumnPlan {
   std::string_view address_tail;
   std::optional<PhoneGenerator::Layout> phone;
   std::optional<FreeTextGenerator::Shapes> free_text;
+  // Learned patterns: the share of blank cells, and the maker that replaces
+  // the rule above when the patterns decide the values.
+  double blank_share = 0;
+  std::shared_ptr<const LearnedCellMaker> learned;
 };
 
 // The streams of one block.
@@ -94,8 +100,10 @@ void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
     return;
   }
   // A lone category outside a status column is varied like free text; a
-  // status column keeps its one status.
-  if (categories.size() == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName())) {
+  // status column keeps its one status, and so does a column with learned
+  // patterns (one value throughout).
+  if (categories.size() == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName()) &&
+      profile.Patterns() == nullptr) {
     plan.free_text.emplace(categories, profile.ColumnName());
     return;
   }
@@ -140,8 +148,12 @@ CellRule NameRule(ColumnDataKind kind, NameStyle style) {
   return realistic ? CellRule::kRealisticName : CellRule::kMockName;
 }
 
-ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style) {
+ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style, std::int64_t row_count) {
   ColumnPlan plan;
+  if (const LearnedPatterns* patterns = profile.Patterns()) {
+    plan.blank_share = patterns->blank_share;
+    plan.learned = MakeLearnedCellMaker(profile, LearnedCellContext{name_style, row_count});
+  }
   switch (profile.Kind()) {
     case ColumnDataKind::Boolean:
       plan.rule = CellRule::kBoolean;
@@ -203,6 +215,14 @@ ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style) {
   return plan;
 }
 
+// The first column that is one holds the row ids. Learned patterns say
+// whether a column is one; otherwise its header does.
+bool IsIdColumn(const ColumnProfile& profile) {
+  const LearnedPatterns* patterns = profile.Patterns();
+  if (patterns != nullptr && patterns->id_column) return *patterns->id_column;
+  return ColumnHeaderHints::IsIdColumn(profile.ColumnName());
+}
+
 // Adds in two's complement, as ids near the top of the range have nowhere
 // else to go; signed overflow would be undefined.
 std::int64_t WrappingAdd(std::int64_t a, std::int64_t b) {
@@ -233,6 +253,12 @@ std::string_view PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
 TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
                             BlockStreams& streams) {
   RandomGenerator& random = streams.values;
+  // Drawn only for a share strictly between 0 and 1, so that columns
+  // without blanks draw as they would without learned patterns.
+  if (plan.blank_share > 0 && (plan.blank_share >= 1 || random.NextDouble() < plan.blank_share)) {
+    return TableCellValue();
+  }
+  if (plan.learned) return plan.learned->Make(random, row_index, row_id);
   switch (plan.rule) {
     case CellRule::kRowId: return TableCellValue::FromInteger(row_id);
     case CellRule::kBoolean:
@@ -297,13 +323,13 @@ class SyntheticRowGenerator::Plan {
     column_names_.reserve(profiles_.size());
     for (const ColumnProfile& profile : profiles_) {
       column_names_.push_back(profile.ColumnName());
-      if (!has_id_column_ && ColumnHeaderHints::IsIdColumn(profile.ColumnName())) {
+      if (!has_id_column_ && IsIdColumn(profile)) {
         has_id_column_ = true;
         id_start_ = SyntheticCellRules::IdColumnStart(profile);
         columns_.emplace_back().rule = CellRule::kRowId;
         continue;
       }
-      columns_.push_back(PlanColumn(profile, name_style));
+      columns_.push_back(PlanColumn(profile, name_style, row_count));
     }
     // Drawn last, so that a profile the plan refuses costs no system call.
     run_seed_ = RandomGenerator::RunSeed(seed);

@@ -1,0 +1,106 @@
+// The row generator's handling of learned patterns: blanks, the id role and
+// kept lone categories, and that a profile without patterns draws as before.
+#include "synthesis/learned_cell_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "profiling/learned_patterns.h"
+#include "synthesis/synthesis_test_support.h"
+#include "synthesis/synthetic_row_generator.h"
+
+namespace tabloom {
+namespace {
+
+constexpr std::int32_t kSeed = 7;
+
+std::vector<TableRow> Generate(std::vector<ColumnProfile> profiles, std::int32_t row_count) {
+  const SyntheticRowGenerator generator(std::move(profiles), kSeed, NameStyle::Mock, row_count);
+  const std::unique_ptr<RowSource> rows = generator.GenerateRows();
+  std::vector<TableRow> result;
+  while (const TableRow* row = rows->Next()) result.push_back(*row);
+  return result;
+}
+
+ColumnProfile WithPatterns(const ColumnProfile& profile, LearnedPatterns patterns) {
+  return profile.With([&](Members& m) {
+    m.patterns = std::make_shared<const LearnedPatterns>(std::move(patterns));
+  });
+}
+
+ColumnProfile Amounts() {
+  return Profile("Amount", ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = 1;
+    m.integer_max = 1000;
+  });
+}
+
+TEST(LearnedPatternsGenerationTest, BlankShareIsReproduced) {
+  struct Case {
+    double share;
+  };
+  for (const Case c : {Case{0.0}, Case{0.07}, Case{0.5}, Case{1.0}}) {
+    SCOPED_TRACE(c.share);
+    const std::vector<TableRow> rows =
+        Generate({WithPatterns(Amounts(), LearnedPatterns{std::nullopt, c.share})}, 10000);
+    std::size_t blanks = 0;
+    for (const TableRow& row : rows) {
+      if (row[0].IsBlank()) {
+        ++blanks;
+      } else {
+        ASSERT_NE(row[0].IfInteger(), nullptr);
+      }
+    }
+    EXPECT_NEAR(static_cast<double>(blanks) / 10000.0, c.share, 0.01);
+    if (c.share == 0.0 || c.share == 1.0) {
+      EXPECT_EQ(static_cast<double>(blanks) / 10000.0, c.share);
+    }
+  }
+}
+
+// A column without blanks draws nothing extra, so its values are those it
+// would have without learned patterns.
+TEST(LearnedPatternsGenerationTest, NoBlanksDrawAsWithoutPatterns) {
+  EXPECT_EQ(Generate({WithPatterns(Amounts(), LearnedPatterns{})}, 500),
+            Generate({Amounts()}, 500));
+}
+
+TEST(LearnedPatternsGenerationTest, PatternsDecideTheIdColumn) {
+  const ColumnProfile paid =
+      Profile("Paid", ColumnDataKind::Boolean, [](Members& m) { m.true_ratio = 1; });
+  const ColumnProfile ref = Profile("Ref", ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = 1;
+    m.integer_max = 40;
+    m.next_sequential_value = 41;
+  });
+  // By header, "Paid" is an id column and gets numbers.
+  EXPECT_NE(Generate({paid}, 1)[0][0].IfInteger(), nullptr);
+  const std::vector<TableRow> rows = Generate(
+      {WithPatterns(paid, LearnedPatterns{false, 0}), WithPatterns(ref, LearnedPatterns{true, 0})},
+      3);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_NE(rows[i][0].IfBoolean(), nullptr);
+    EXPECT_TRUE(*rows[i][0].IfBoolean());
+    ASSERT_NE(rows[i][1].IfInteger(), nullptr);
+    EXPECT_EQ(*rows[i][1].IfInteger(), 41 + static_cast<std::int64_t>(i));
+  }
+}
+
+TEST(LearnedPatternsGenerationTest, LoneCategoryStaysThatValue) {
+  const ColumnProfile currency = Profile("Currency", ColumnDataKind::Categorical, [](Members& m) {
+    m.categories = ColumnProfile::MakeTextList({"EUR"});
+    m.category_weights = ColumnProfile::MakeWeightList({500});
+  });
+  for (const TableRow& row : Generate({WithPatterns(currency, LearnedPatterns{})}, 50)) {
+    ASSERT_NE(row[0].IfText(), nullptr);
+    EXPECT_EQ(*row[0].IfText(), "EUR");
+  }
+  // Without patterns a lone category is varied like free text.
+  EXPECT_NE(*Generate({currency}, 1)[0][0].IfText(), "EUR");
+}
+
+}  // namespace
+}  // namespace tabloom
