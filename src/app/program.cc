@@ -12,6 +12,7 @@
 #include "app/write_progress.h"
 #include "profiling/profile_file.h"
 #include "profiling/profile_inference.h"
+#include "profiling/table_relations.h"
 #include "synthesis/synthetic_row_generator.h"
 #include "table/clock.h"
 #include "table/errors.h"
@@ -73,6 +74,8 @@ struct Learned {
   std::vector<ColumnProfile> profiles;
   /// How the sample's columns looked; empty for a saved profile.
   std::vector<SampleColumnLook> column_looks;
+  /// Found only with --keep-patterns, or loaded with the profile.
+  TableRelations relations;
 };
 
 Learned LoadProfile(const std::string& path, Console& console) {
@@ -80,7 +83,8 @@ Learned LoadProfile(const std::string& path, Console& console) {
   ProfileFile::SavedProfiles saved = ProfileFile::Load(path);
   console.WriteLine("  Sheet: " + saved.sheet_name +
                     ", columns: " + std::to_string(saved.profiles.size()));
-  Learned learned{std::move(saved.sheet_name), {}, std::move(saved.profiles), {}};
+  Learned learned{
+      std::move(saved.sheet_name), {}, std::move(saved.profiles), {}, std::move(saved.relations)};
   for (const ColumnProfile& profile : learned.profiles) {
     learned.headers.push_back(profile.ColumnName());
   }
@@ -104,8 +108,10 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
   }
   std::vector<ColumnProfile> profiles =
       BuildProfiles(table, ProfilingOptions{settings.keep_patterns});
+  TableRelations relations;
+  if (settings.keep_patterns) relations = FindTableRelations(table, profiles);
   return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
-                 std::move(table.column_looks)};
+                 std::move(table.column_looks), std::move(relations)};
 }
 
 void RunPipeline(const RunSettings& settings, Console& console) {
@@ -120,18 +126,19 @@ void RunPipeline(const RunSettings& settings, Console& console) {
       throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
                                   "'.");
     }
-    ProfileFile::Save(path, learned.sheet_name, learned.profiles);
+    ProfileFile::Save(path, learned.sheet_name, learned.profiles, learned.relations);
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
   if (settings.explain) {
     for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
+    for (const std::string& line : ExplainRelations(learned.relations)) console.WriteLine(line);
     return;
   }
   console.WriteLine("  Name style: " +
                     std::string(NameStyleParser::StyleName(settings.name_style)));
 
   const SyntheticRowGenerator generator(learned.profiles, settings.seed, settings.name_style,
-                                        settings.row_count);
+                                        settings.row_count, learned.relations);
 
   const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
       OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,

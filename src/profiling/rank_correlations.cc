@@ -42,7 +42,52 @@ std::size_t DistinctCount(const std::vector<std::optional<double>>& values) {
   return static_cast<std::size_t>(std::unique(present.begin(), present.end()) - present.begin());
 }
 
+bool AllMultiples(const std::vector<double>& values, double step) {
+  return std::all_of(values.begin(), values.end(), [step](double value) {
+    const double count = value / step;
+    return std::fabs(count - std::round(count)) < 1e-6;
+  });
+}
+
 }  // namespace
+
+RankMargin MarginOf(const RelationColumn& column) {
+  RankMargin margin;
+  margin.dates = column.family == RelationFamily::Date;
+  std::vector<double> sorted;
+  for (const std::optional<double>& value : column.values) {
+    if (value) sorted.push_back(*value);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t distinct = DistinctCount(column.values);
+  margin.discrete = distinct <= std::max<std::size_t>(10, column.values.size() / 2);
+  if (margin.dates) {
+    margin.step = 1.0 / 86400;
+    if (column.whole_days) {
+      margin.step = 1;
+    } else {
+      for (const double step : {1.0 / 24, 1.0 / 96, 1.0 / 1440}) {
+        if (AllMultiples(sorted, step)) {
+          margin.step = step;
+          break;
+        }
+      }
+    }
+  } else {
+    const double unit = std::pow(10.0, -column.decimals);
+    margin.step = unit;
+    if (distinct >= 5) {
+      for (const double times : {1000.0, 500.0, 250.0, 100.0, 50.0, 25.0, 10.0, 5.0, 2.0}) {
+        if (AllMultiples(sorted, unit * times)) {
+          margin.step = unit * times;
+          break;
+        }
+      }
+    }
+  }
+  margin.points = KeptQuantiles(std::move(sorted));
+  return margin;
+}
 
 double NormalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
 
@@ -156,7 +201,10 @@ std::optional<RankCorrelation> FindRankCorrelation(const std::vector<RelationCol
 
   const std::size_t size = chosen.size();
   RankCorrelation relation;
-  for (const std::size_t c : chosen) relation.columns.push_back(columns[candidates[c]].name);
+  for (const std::size_t c : chosen) {
+    relation.columns.push_back(columns[candidates[c]].name);
+    relation.margins.push_back(MarginOf(columns[candidates[c]]));
+  }
   // Pairwise correlations need not form a positive definite matrix; shrink
   // them until they do.
   for (double shrink = 1.0; shrink > 0; shrink -= 0.02) {

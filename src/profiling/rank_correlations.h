@@ -35,6 +35,14 @@ std::optional<std::vector<double>> CholeskyFactor(const std::vector<double>& mat
 /// normal quantile of (rank - 0.5) / count, ties sharing their mean rank.
 std::vector<std::optional<double>> NormalScores(const std::vector<std::optional<double>>& values);
 
+/// The margin of a number or date column: up to `kMaxKeptValues` sorted
+/// values, discrete with at most max(10, rows / 2) distinct values, and the
+/// coarsest step all values are whole multiples of (for numbers a unit of
+/// their last decimal place times 1000, 500, 250, 100, 50, 25, 10, 5, 2 or
+/// 1, once five values or more show it; for dates a day, an hour, a quarter
+/// hour, a minute or a second).
+RankMargin MarginOf(const RelationColumn& column);
+
 /// One copula over the number and date columns of `columns` whose position
 /// `eligible` holds (derived columns are left out): columns with at least
 /// `kMinCorrelationRows` values and three distinct ones, whose normal scores

@@ -316,6 +316,39 @@ class Reader {
     if (!CholeskyFactor(relation.correlations, size)) {
       Fail(", member 'matrix'", "must be positive definite (no column a blend of the others).");
     }
+    const Json& margins = Member(entry, "margins");
+    const std::string margin_rule =
+        "must be a list of " + std::to_string(size) +
+        " objects with dates, discrete, step (above 0) and points (ascending numbers).";
+    if (!margins.is_array() || margins.size() != size) Fail(", member 'margins'", margin_rule);
+    for (const Json& item : margins) {
+      if (!item.is_object() || item.size() != 4) Fail(", member 'margins'", margin_rule);
+      const auto dates = item.find("dates");
+      const auto discrete = item.find("discrete");
+      const auto step = item.find("step");
+      const auto points = item.find("points");
+      if (dates == item.end() || !dates->is_boolean() || discrete == item.end() ||
+          !discrete->is_boolean() || step == item.end() || !step->is_number() ||
+          !(step->get<double>() > 0) || !std::isfinite(step->get<double>()) ||
+          points == item.end() || !points->is_array() || points->empty()) {
+        Fail(", member 'margins'", margin_rule);
+      }
+      RankMargin margin;
+      margin.dates = dates->get<bool>();
+      margin.discrete = discrete->get<bool>();
+      margin.step = step->get<double>();
+      for (const Json& point : *points) {
+        if (!point.is_number() || !std::isfinite(point.get<double>()) ||
+            (!margin.points.empty() && point.get<double>() < margin.points.back())) {
+          Fail(", member 'margins'", margin_rule);
+        }
+        margin.points.push_back(point.get<double>());
+      }
+      if (margin.dates && (margin.points.front() < 0 || margin.points.back() > 3652059)) {
+        Fail(", member 'margins'", "holds a date outside the calendar.");
+      }
+      relation.margins.push_back(std::move(margin));
+    }
     relations.correlations.push_back(std::move(relation));
   }
 
@@ -414,6 +447,16 @@ Json ToJson(const TableRelations& relations) {
         matrix.push_back(std::move(row));
       }
       entry["matrix"] = std::move(matrix);
+      Json margins = Json::array();
+      for (const RankMargin& margin : relation.margins) {
+        Json item = Json::object();
+        item["dates"] = margin.dates;
+        item["discrete"] = margin.discrete;
+        item["step"] = margin.step;
+        item["points"] = margin.points;
+        margins.push_back(std::move(item));
+      }
+      entry["margins"] = std::move(margins);
       list.push_back(std::move(entry));
     }
     root["correlations"] = std::move(list);

@@ -32,7 +32,10 @@ TableRelations EveryKind() {
                               {1, 0}});
   relations.orders.push_back({"OrderDate", "ShipDate", true, {0, 1, 2.5}, 1.0 / 24});
   relations.blanks.push_back({"Resolved", "Status", {"Open", ""}});
-  relations.correlations.push_back({{"Quantity", "Size"}, {1, -0.25, -0.25, 1}});
+  relations.correlations.push_back(
+      {{"Quantity", "Size"},
+       {1, -0.25, -0.25, 1},
+       {{{1, 2, 5}, true, 1, false}, {{700000, 700031.5}, false, 0.5, true}}});
   relations.sample_rows = {1, 0xfedcba9876543210ULL};
   return relations;
 }
@@ -105,15 +108,23 @@ TEST(RelationsJsonTest, RefusesBrokenRelationsNamingThePlace) {
        "P, member 'relations', member 'groups', entry 1, member 'columns': names 'City' twice."},
       {R"({"blanks": [{"column": "Status", "condition": "Status", "when": ["Open"]}]})",
        "P, member 'relations', member 'blanks', entry 1: makes a column's blanks follow itself."},
-      {R"({"correlations": [{"columns": ["Quantity", "Size"], "matrix": [[1, 0.5], [0.4, 1]]}]})",
+      {R"({"correlations": [{"columns": ["Quantity", "Size"], "matrix": [[1, 0.5], [0.4, 1]],
+           "margins": []}]})",
        "P, member 'relations', member 'correlations', entry 1, member 'matrix': must be "
        "symmetric."},
-      {R"({"correlations": [{"columns": ["Quantity", "Size"], "matrix": [[1, 1], [1, 1]]}]})",
+      {R"({"correlations": [{"columns": ["Quantity", "Size"], "matrix": [[1, 1], [1, 1]],
+           "margins": []}]})",
        "P, member 'relations', member 'correlations', entry 1, member 'matrix': must be positive "
        "definite (no column a blend of the others)."},
-      {R"({"correlations": [{"columns": ["Quantity", "Size"], "matrix": [[0.5, 0], [0, 1]]}]})",
+      {R"({"correlations": [{"columns": ["Quantity", "Size"], "matrix": [[0.5, 0], [0, 1]],
+           "margins": []}]})",
        "P, member 'relations', member 'correlations', entry 1, member 'matrix': must hold 1 on "
        "its diagonal."},
+      {R"({"correlations": [{"columns": ["Quantity", "Size"], "matrix": [[1, 0], [0, 1]],
+           "margins": [{"dates": false, "discrete": false, "step": 1, "points": [3, 1]},
+                       {"dates": false, "discrete": false, "step": 1, "points": [1]}]}]})",
+       "P, member 'relations', member 'correlations', entry 1, member 'margins': must be a list "
+       "of 2 objects with dates, discrete, step (above 0) and points (ascending numbers)."},
       {R"({"sample_rows": ["12ab"]})",
        "P, member 'relations', member 'sample_rows', entry 1: must be 16 hexadecimal digits."},
   };

@@ -67,13 +67,32 @@ struct BlankRelation {
   friend bool operator==(const BlankRelation&, const BlankRelation&) = default;
 };
 
+/// How a column of a copula turns a rank in [0, 1] into a value: its own
+/// distribution, as the sample shows it.
+struct RankMargin {
+  /// Sorted sample values (days since 0001-01-01 for dates), evenly spaced
+  /// by rank; at least one.
+  std::vector<double> points;
+  /// Few distinct values: a rank picks one of `points`, never a value
+  /// between two.
+  bool discrete = false;
+  /// Values are whole multiples of this (0.01, 500, 1 day, 1/24 day).
+  double step = 1;
+  /// The values are dates.
+  bool dates = false;
+
+  friend bool operator==(const RankMargin&, const RankMargin&) = default;
+};
+
 /// Number and date columns drawn through a Gaussian copula: each row's
 /// normal vector has `correlations` (row-major, symmetric, unit diagonal,
 /// positive definite) and each coordinate picks its column's value at that
-/// rank, so every column keeps its own distribution.
+/// rank from its margin, so every column keeps its own distribution.
 struct RankCorrelation {
   std::vector<std::string> columns;
   std::vector<double> correlations;
+  /// Parallel to `columns`.
+  std::vector<RankMargin> margins;
 
   friend bool operator==(const RankCorrelation&, const RankCorrelation&) = default;
 };

@@ -24,7 +24,7 @@ std::string KeyOf(const TableCellValue& cell) {
 // Decimal places that a step of this size writes (0.01 gives 2).
 int PlacesOf(double step) {
   if (!(step > 0) || step >= 1) return 0;
-  return std::clamp(static_cast<int>(std::lround(-std::log10(step))), 0, 9);
+  return DecimalPlaces(step);
 }
 
 // A whole number where the value is whole and `whole` allows it.
@@ -52,6 +52,21 @@ double ValueAtRank(const std::vector<double>& points, double u) {
   const std::size_t high = std::min(low + 1, points.size() - 1);
   const double fraction = at - static_cast<double>(low);
   return points[low] + (points[high] - points[low]) * fraction;
+}
+
+TableCellValue CellAtRank(const RankMargin& margin, double u) {
+  const std::vector<double>& points = margin.points;
+  double value = 0;
+  if (margin.discrete) {
+    const auto index =
+        static_cast<std::size_t>(std::clamp(u, 0.0, 1.0) * static_cast<double>(points.size()));
+    value = points[std::min(index, points.size() - 1)];
+  } else {
+    value = ValueAtRank(points, u);
+    if (margin.step > 0) value = std::round(value / margin.step) * margin.step;
+  }
+  if (margin.dates) return TableCellValue::FromDate(DateOfDays(value));
+  return NumberCell(RoundTo(value, PlacesOf(margin.step)), margin.step >= 1);
 }
 
 RelationApplier::RelationApplier(const TableRelations& relations,
@@ -151,12 +166,20 @@ RelationApplier::RelationApplier(const TableRelations& relations,
     for (const std::string& name : relation.columns) {
       if (const std::optional<std::size_t> at = find(name)) columns.push_back(*at);
     }
-    if (columns.size() != relation.columns.size() || columns.size() < 2) continue;
+    if (columns.size() != relation.columns.size() || columns.size() < 2 ||
+        relation.margins.size() != columns.size()) {
+      continue;
+    }
+    const bool usable =
+        std::all_of(relation.margins.begin(), relation.margins.end(),
+                    [](const RankMargin& margin) { return !margin.points.empty(); });
+    if (!usable) continue;
     std::optional<std::vector<double>> factor =
         CholeskyFactor(relation.correlations, columns.size());
     if (!factor) continue;
     ranked_columns_ = std::move(columns);
     rank_factor_ = std::move(*factor);
+    margins_ = &relation.margins;
     break;  // One copula per table.
   }
   sample_rows_.insert(relations_.sample_rows.begin(), relations_.sample_rows.end());
@@ -167,24 +190,26 @@ bool RelationApplier::empty() const {
          sample_rows_.empty();
 }
 
-void RelationApplier::DrawRanks(RandomGenerator& random, std::vector<double>& ranks) const {
+void RelationApplier::ApplyRanks(TableRow& row, RandomGenerator& random) const {
   const std::size_t size = ranked_columns_.size();
   thread_local std::vector<double> normals;
   normals.resize(size);
   for (std::size_t i = 0; i < size; ++i) {
     // Kept inside (0, 1), so the quantile is finite.
-    normals[i] = NormalQuantile((random.NextDouble() * (1 - 0x1.0p-52)) + 0x1.0p-53);
+    normals[i] = NormalQuantile(random.NextDouble() * (1 - 0x1.0p-52) + 0x1.0p-53);
   }
-  ranks.resize(size);
   for (std::size_t i = 0; i < size; ++i) {
     double z = 0;
     for (std::size_t k = 0; k <= i; ++k) z += rank_factor_[i * size + k] * normals[k];
-    ranks[i] = NormalCdf(z);
+    TableCellValue& cell = row[ranked_columns_[i]];
+    // Blanks stay: the column's blank share is its own.
+    if (!cell.IsBlank()) cell = CellAtRank((*margins_)[i], NormalCdf(z));
   }
 }
 
 void RelationApplier::Apply(TableRow& row, RandomGenerator& random,
                             const PresentValue& present_value) const {
+  if (!ranked_columns_.empty()) ApplyRanks(row, random);
   for (const Group& group : groups_) {
     const std::int64_t target = random.NextInt(0, group.weight_sums.back());
     const auto found = std::upper_bound(group.weight_sums.begin(), group.weight_sums.end(), target);

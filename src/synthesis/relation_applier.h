@@ -33,17 +33,9 @@ class RelationApplier {
   /// True when no relation applies.
   bool empty() const;
 
-  /// The positions of the copula's columns, in the copula's order; empty
-  /// without one.
-  const std::vector<std::size_t>& RankedColumns() const { return ranked_columns_; }
-
-  /// One row's correlated ranks in (0, 1), one per `RankedColumns()` entry.
-  /// Draws as many numbers from `random` as there are ranked columns.
-  void DrawRanks(RandomGenerator& random, std::vector<double>& ranks) const;
-
-  /// Applies groups, then blank rules, then computed columns to `row` in
-  /// place. `present_value` is asked for a column that a blank rule needs
-  /// filled.
+  /// Applies the copula to its present cells, then groups, then blank rules,
+  /// then computed columns to `row` in place, drawing from `random`.
+  /// `present_value` is asked for a column that a blank rule needs filled.
   void Apply(TableRow& row, RandomGenerator& random, const PresentValue& present_value) const;
 
   /// True when `row` equals a sample row in every column (by fingerprint).
@@ -73,6 +65,7 @@ class RelationApplier {
     std::vector<Earlier> earlier;
   };
 
+  void ApplyRanks(TableRow& row, RandomGenerator& random) const;
   void ApplyComputed(const Computed& step, TableRow& row, RandomGenerator& random) const;
 
   TableRelations relations_;  // The plans point into it.
@@ -80,6 +73,7 @@ class RelationApplier {
   std::vector<Blank> blanks_;
   std::vector<Computed> computed_;
   std::vector<std::size_t> ranked_columns_;
+  const std::vector<RankMargin>* margins_ = nullptr;
   std::vector<double> rank_factor_;  // Lower-triangular Cholesky factor.
   std::unordered_set<std::uint64_t> sample_rows_;
 };
@@ -88,6 +82,11 @@ class RelationApplier {
 /// steps along them, interpolating between neighbours. REQUIRES: `points`
 /// is not empty.
 double ValueAtRank(const std::vector<double>& points, double u);
+
+/// The cell of `margin` at rank `u` in [0, 1]: one of its points when
+/// discrete, otherwise `ValueAtRank`, rounded to its step; a date for date
+/// margins, a whole number where the step is whole.
+TableCellValue CellAtRank(const RankMargin& margin, double u);
 
 }  // namespace tabloom
 

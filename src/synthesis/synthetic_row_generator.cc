@@ -13,6 +13,7 @@
 #include "synthesis/person_name_generator.h"
 #include "synthesis/phone_generator.h"
 #include "synthesis/random_generator.h"
+#include "synthesis/relation_applier.h"
 #include "synthesis/synthetic_cell_rules.h"
 #include "synthesis/us_state_generator.h"
 #include "synthesis/uuid_generator.h"
@@ -25,6 +26,9 @@ namespace {
 // How far a date range measured from today reaches either way, and how far a
 // range of a single day is widened.
 constexpr std::int64_t kDateReachDays = 180;
+
+// How often a row that repeats a sample row is drawn anew.
+constexpr int kMaxRowDraws = 64;
 
 // What a cell of a column is made by, decided once per column from its kind,
 // its header, its categories and the name style.
@@ -250,14 +254,10 @@ std::string_view PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
   return categories.back();
 }
 
-TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
-                            BlockStreams& streams) {
+// A cell that the blank share leaves present.
+TableCellValue GeneratePresentCell(const ColumnPlan& plan, std::int64_t row_index,
+                                   std::int64_t row_id, BlockStreams& streams) {
   RandomGenerator& random = streams.values;
-  // Drawn only for a share strictly between 0 and 1, so that columns
-  // without blanks draw as they would without learned patterns.
-  if (plan.blank_share > 0 && (plan.blank_share >= 1 || random.NextDouble() < plan.blank_share)) {
-    return TableCellValue();
-  }
   if (plan.learned) return plan.learned->Make(random, row_index, row_id);
   switch (plan.rule) {
     case CellRule::kRowId: return TableCellValue::FromInteger(row_id);
@@ -312,12 +312,23 @@ TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std:
   return TableCellValue::FromText(plan.free_text->Generate(random, row_id));
 }
 
+TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
+                            BlockStreams& streams) {
+  // Drawn only for a share strictly between 0 and 1, so that columns
+  // without blanks draw as they would without learned patterns.
+  if (plan.blank_share > 0 &&
+      (plan.blank_share >= 1 || streams.values.NextDouble() < plan.blank_share)) {
+    return TableCellValue();
+  }
+  return GeneratePresentCell(plan, row_index, row_id, streams);
+}
+
 }  // namespace
 
 class SyntheticRowGenerator::Plan {
  public:
   Plan(std::vector<ColumnProfile> profiles, std::optional<std::int32_t> seed, NameStyle name_style,
-       std::int64_t row_count)
+       std::int64_t row_count, const TableRelations& relations)
       : profiles_(std::move(profiles)), row_count_(row_count) {
     columns_.reserve(profiles_.size());
     column_names_.reserve(profiles_.size());
@@ -330,6 +341,10 @@ class SyntheticRowGenerator::Plan {
         continue;
       }
       columns_.push_back(PlanColumn(profile, name_style, row_count));
+    }
+    if (!relations.empty()) {
+      relations_.emplace(relations, column_names_);
+      if (relations_->empty()) relations_.reset();
     }
     // Drawn last, so that a profile the plan refuses costs no system call.
     run_seed_ = RandomGenerator::RunSeed(seed);
@@ -353,6 +368,11 @@ class SyntheticRowGenerator::Plan {
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::EmailNumbers),
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Uuids),
     };
+    std::optional<RandomGenerator> relation_stream;
+    if (relations_) {
+      relation_stream =
+          RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Relations);
+    }
     rows.resize(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
       TableRow& row = rows[static_cast<std::size_t>(i)];
@@ -360,8 +380,17 @@ class SyntheticRowGenerator::Plan {
       const std::int64_t row_index = first + i;
       const std::int64_t row_id =
           has_id_column_ ? WrappingAdd(id_start_, row_index) : row_index + 1;
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
+      for (int draw = 0;; ++draw) {
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+          row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
+        }
+        if (!relations_) break;
+        relations_->Apply(row, *relation_stream, [&](std::size_t c) {
+          return GeneratePresentCell(columns_[c], row_index, row_id, streams);
+        });
+        // A row equal to a sample row is drawn again; a sample that leaves
+        // almost nothing else to draw keeps the last try.
+        if (draw + 1 >= kMaxRowDraws || !relations_->CopiesSampleRow(row)) break;
       }
     }
   }
@@ -371,6 +400,7 @@ class SyntheticRowGenerator::Plan {
   std::int64_t row_count_;
   std::vector<ColumnPlan> columns_;
   std::vector<std::string> column_names_;
+  std::optional<RelationApplier> relations_;
   bool has_id_column_ = false;
   std::int64_t id_start_ = 0;
   std::uint64_t run_seed_ = 0;
@@ -413,9 +443,10 @@ std::int64_t CheckedRowCount(std::int64_t row_count) {
 
 SyntheticRowGenerator::SyntheticRowGenerator(std::vector<ColumnProfile> profiles,
                                              std::optional<std::int32_t> seed, NameStyle name_style,
-                                             std::int64_t row_count)
+                                             std::int64_t row_count,
+                                             const TableRelations& relations)
     : plan_(std::make_unique<const Plan>(std::move(profiles), seed, name_style,
-                                         CheckedRowCount(row_count))) {}
+                                         CheckedRowCount(row_count), relations)) {}
 
 SyntheticRowGenerator::~SyntheticRowGenerator() = default;
 
