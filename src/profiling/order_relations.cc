@@ -8,6 +8,10 @@
 namespace tabloom {
 namespace {
 
+// A gap this share of the later column's spread or less ties it to the
+// earlier one; wider gaps show only that the ranges lie apart.
+constexpr double kTightGapShare = 0.5;
+
 struct Range {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
@@ -108,6 +112,7 @@ std::vector<OrderRelation> FindOrderRelations(const std::vector<RelationColumn>&
       relation.earlier = columns[i].name;
       relation.later = columns[j].name;
       relation.dates = columns[i].family == RelationFamily::Date;
+      relation.tight = ordered[i][j]->back() <= kTightGapShare * (ranges[j].high - ranges[j].low);
       relation.step = StepOf(columns[i], columns[j], *ordered[i][j]);
       relation.gaps = std::move(*ordered[i][j]);
       relations.push_back(std::move(relation));

@@ -18,7 +18,8 @@ inline constexpr std::size_t kMinOrderRows = 3;
 /// ranges overlap (min of `later` < max of `earlier`): pairs whose ranges do
 /// not overlap stay ordered without help. An order implied by two others
 /// (a <= b <= c gives a <= c) is left out. Two columns equal in every row
-/// give one relation, from the earlier column in table order. Only columns
+/// give one relation, from the earlier column in table order. An order is
+/// tight when its largest gap is at most half the later column's spread. Only columns
 /// whose position `may_follow` holds are looked at as the later side.
 std::vector<OrderRelation> FindOrderRelations(const std::vector<RelationColumn>& columns,
                                               const std::vector<bool>& may_follow);

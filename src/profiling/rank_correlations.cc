@@ -173,7 +173,7 @@ std::optional<RankCorrelation> FindRankCorrelation(const std::vector<RelationCol
     const RelationColumn& column = columns[i];
     if (i >= eligible.size() || !eligible[i]) continue;
     if (column.family != RelationFamily::Number && column.family != RelationFamily::Date) continue;
-    if (column.PresentCount() < kMinCorrelationRows || DistinctCount(column.values) < 3) continue;
+    if (column.PresentCount() < kMinCorrelationRows || DistinctCount(column.values) < 2) continue;
     candidates.push_back(i);
     scores.push_back(NormalScores(column.values));
   }

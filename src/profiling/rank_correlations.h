@@ -45,7 +45,7 @@ RankMargin MarginOf(const RelationColumn& column);
 
 /// One copula over the number and date columns of `columns` whose position
 /// `eligible` holds (derived columns are left out): columns with at least
-/// `kMinCorrelationRows` values and three distinct ones, whose normal scores
+/// `kMinCorrelationRows` values and two distinct ones, whose normal scores
 /// correlate by `kMinCorrelation` or more with another such column over at
 /// least `kMinCorrelationRows` rows holding both, the strongest first, up to
 /// `kMaxCorrelatedColumns`. Pairs measured over too few rows count as 0. The

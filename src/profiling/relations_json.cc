@@ -251,6 +251,9 @@ class Reader {
     const Json& dates = Member(entry, "dates");
     if (!dates.is_boolean()) Fail(", member 'dates'", "must be true or false.");
     relation.dates = dates.get<bool>();
+    const Json& tight = Member(entry, "tight");
+    if (!tight.is_boolean()) Fail(", member 'tight'", "must be true or false.");
+    relation.tight = tight.get<bool>();
     relation.step = Number(Member(entry, "step"), ", member 'step'");
     if (!(relation.step > 0)) Fail(", member 'step'", "must be above 0.");
     const Json& gaps = Member(entry, "gaps");
@@ -415,6 +418,7 @@ Json ToJson(const TableRelations& relations) {
       entry["earlier"] = relation.earlier;
       entry["later"] = relation.later;
       entry["dates"] = relation.dates;
+      entry["tight"] = relation.tight;
       entry["step"] = relation.step;
       entry["gaps"] = relation.gaps;
       list.push_back(std::move(entry));

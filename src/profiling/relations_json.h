@@ -8,7 +8,8 @@
 //                    "weights": [whole numbers]}]; values are texts,
 //                    numbers, booleans or null (a blank)
 //   "orders":       [{"earlier", "later", "dates" (true: gaps in days),
-//                    "step", "gaps": [numbers >= 0]}]
+//                    "tight" (true: later = earlier + a gap; false: later
+//                    lifted only when below), "step", "gaps": [numbers >= 0]}]
 //   "blanks":       [{"column", "condition", "when": [texts; "" is a
 //                    blank condition]}]
 //   "correlations": [{"columns": [names], "matrix": [[numbers]]}]

@@ -30,7 +30,7 @@ TableRelations EveryKind() {
                               {{TableCellValue::FromBoolean(true), TableCellValue::FromInteger(7)},
                                {TableCellValue::FromText("x"), TableCellValue::FromDouble(2.5)}},
                               {1, 0}});
-  relations.orders.push_back({"OrderDate", "ShipDate", true, {0, 1, 2.5}, 1.0 / 24});
+  relations.orders.push_back({"OrderDate", "ShipDate", true, false, {0, 1, 2.5}, 1.0 / 24});
   relations.blanks.push_back({"Resolved", "Status", {"Open", ""}});
   relations.correlations.push_back(
       {{"Quantity", "Size"},
@@ -84,17 +84,17 @@ TEST(RelationsJsonTest, RefusesBrokenRelationsNamingThePlace) {
        "P, member 'relations', member 'computed', entry 1: computes 'Total' from itself."},
       {R"({"computed": [{"result": "Total", "left": "Quantity", "right": "UnitPrice",
            "operation": "sum", "decimals": 2}],
-          "orders": [{"earlier": "Total", "later": "Quantity", "dates": false, "step": 1,
+          "orders": [{"earlier": "Total", "later": "Quantity", "dates": false, "tight": true, "step": 1,
            "gaps": [1]}]})",
        "P, member 'relations', member 'orders', entry 1: computes 'Quantity' from itself."},
-      {R"({"orders": [{"earlier": "OrderDate", "later": "ShipDate", "dates": true, "step": 1,
+      {R"({"orders": [{"earlier": "OrderDate", "later": "ShipDate", "dates": true, "tight": true, "step": 1,
            "gaps": [1, -2]}]})",
        "P, member 'relations', member 'orders', entry 1, member 'gaps': must be a list of numbers "
        "of 0 or more."},
-      {R"({"orders": [{"earlier": "OrderDate", "later": "ShipDate", "dates": true, "step": 0,
+      {R"({"orders": [{"earlier": "OrderDate", "later": "ShipDate", "dates": true, "tight": true, "step": 0,
            "gaps": [1]}]})",
        "P, member 'relations', member 'orders', entry 1, member 'step': must be above 0."},
-      {R"({"orders": [{"earlier": "OrderDate", "later": "ShipDate", "dates": true, "step": 1}]})",
+      {R"({"orders": [{"earlier": "OrderDate", "later": "ShipDate", "dates": true, "tight": true, "step": 1}]})",
        "P, member 'relations', member 'orders', entry 1, member 'gaps': missing."},
       {R"({"groups": [{"columns": ["City", "State"], "combinations": [["a"]], "weights": [1]}]})",
        "P, member 'relations', member 'groups', entry 1, member 'combinations': must be a list of "

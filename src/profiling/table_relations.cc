@@ -67,7 +67,7 @@ std::string Span(double low, double high) {
 
 std::string DescribeOrder(const OrderRelation& order, bool dates) {
   std::string line = order.later + " >= " + order.earlier;
-  if (order.gaps.empty()) return line;
+  if (order.gaps.empty() || !order.tight) return line;
   const double low = order.gaps.front();
   const double high = order.gaps.back();
   if (!dates) return line + ", " + Span(low, high) + " more";
@@ -214,7 +214,9 @@ TableRelations FindTableRelations(const ExcelTableData& table,
   }
   for (OrderRelation& relation : FindOrderRelations(columns, may_follow)) {
     if (!graph.TryAdd({relation.earlier}, relation.later)) continue;
-    derived.insert(relation.later);
+    // A loose order only lifts a value that fell too low; the column keeps
+    // drawing its own values, correlated or not.
+    if (relation.tight) derived.insert(relation.later);
     relations.orders.push_back(std::move(relation));
   }
 

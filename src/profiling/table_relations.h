@@ -16,14 +16,18 @@
 
 namespace tabloom {
 
-/// `later` >= `earlier` in every row where both are present; `later` is
-/// `earlier` plus a gap drawn between the sample's gaps. Dates count their
-/// gaps in days, numbers in their own units.
+/// `later` >= `earlier` in every row where both are present. A tight order
+/// makes `later` `earlier` plus a gap drawn between the sample's gaps (a
+/// ship date 1-5 days after the order); a loose one leaves `later` its own
+/// value and lifts it that way only when it falls below `earlier`. Dates
+/// count their gaps in days, numbers in their own units.
 struct OrderRelation {
   std::string earlier;
   std::string later;
   /// Both columns hold dates (gaps in days), not numbers.
   bool dates = false;
+  /// The sample's gaps are narrow beside the spread of `later`.
+  bool tight = true;
   /// The sample's gaps, ascending, each >= 0; at least one.
   std::vector<double> gaps;
   /// Drawn gaps are whole multiples of this (1 day, 1/24 day, 0.01, ...).

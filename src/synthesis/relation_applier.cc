@@ -242,29 +242,54 @@ void RelationApplier::ApplyComputed(const Computed& step, TableRow& row,
     if (std::isfinite(value)) target = NumberCell(value, step.arithmetic->decimals == 0);
     return;
   }
-  std::optional<DateTime> latest_date;
-  std::optional<double> latest_number;
-  bool whole = true;
+  // Orders: in days for dates, so that both kinds share one arithmetic.
+  const bool dates = target.IfDate() != nullptr;
+  const auto position = [dates](const TableCellValue& cell) -> std::optional<double> {
+    if (dates) {
+      if (const DateTime* date = cell.IfDate()) return DaysOf(*date);
+      return std::nullopt;
+    }
+    return NumberOf(cell);
+  };
+  std::optional<double> value = position(target);
+  if (!value) return;
+  bool changed = false;
+  bool whole = target.IfInteger() != nullptr;
   int places = 0;
-  for (const Earlier& earlier : step.earlier) {
+  const auto follow = [&](const Earlier& earlier, bool tight) -> std::optional<double> {
     const TableCellValue& source = row[earlier.column];
-    const OrderRelation& order = *earlier.order;
-    if (const DateTime* date = source.IfDate()) {
-      const double gap = DrawGap(order, random);
-      const DateTime candidate = DateOfDays(DaysOf(*date) + gap);
-      if (!latest_date || *latest_date < candidate) latest_date = candidate;
-    } else if (const std::optional<double> number = NumberOf(source)) {
-      const double gap = DrawGap(order, random);
-      whole = whole && source.IfInteger() != nullptr && order.step >= 1;
-      places = std::max(places, PlacesOf(order.step));
-      const double candidate = RoundTo(*number + gap, places);
-      if (!latest_number || *latest_number < candidate) latest_number = candidate;
+    const std::optional<double> start = position(source);
+    if (!start) return std::nullopt;
+    whole = whole && (source.IfInteger() != nullptr || dates) && earlier.order->step >= 1;
+    places = std::max(places, PlacesOf(earlier.order->step));
+    if (!tight && *value >= *start) return std::nullopt;
+    return *start + DrawGap(*earlier.order, random);
+  };
+  // A tight order sets the value by its gap; a loose one only lifts a value
+  // that fell below the earlier column.
+  std::optional<double> tight_value;
+  for (const Earlier& earlier : step.earlier) {
+    if (!earlier.order->tight) continue;
+    if (const std::optional<double> candidate = follow(earlier, true)) {
+      tight_value = tight_value ? std::max(*tight_value, *candidate) : *candidate;
     }
   }
-  if (latest_date) {
-    target = TableCellValue::FromDate(*latest_date);
-  } else if (latest_number) {
-    target = NumberCell(*latest_number, whole);
+  if (tight_value) {
+    value = tight_value;
+    changed = true;
+  }
+  for (const Earlier& earlier : step.earlier) {
+    if (earlier.order->tight) continue;
+    if (const std::optional<double> lifted = follow(earlier, false)) {
+      value = lifted;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  if (dates) {
+    target = TableCellValue::FromDate(DateOfDays(*value));
+  } else {
+    target = NumberCell(RoundTo(*value, places), whole);
   }
 }
 
