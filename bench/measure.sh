@@ -2,7 +2,8 @@
 # Measures wall time, peak resident memory and file size for 1,000 and
 # 1,048,575 rows (the most a worksheet holds under its header row):
 #   - writer: customers-like rows straight through the workbook writer;
-#   - run:    the whole program on examples/customers.xlsx.
+#   - run:    the whole program on examples/customers.xlsx;
+#   - pattern: the same with --keep-patterns.
 # Memory must stay flat however many rows are written.
 #
 #   bench/measure.sh [BUILD_DIR]    (default: build/bench, Release)
@@ -41,4 +42,10 @@ for rows in 1000 1048575; do
   output="$output_dir/run_$rows.xlsx"
   measure run "$rows" "$output" "$build_dir/tabloom" "$source_dir/examples/customers.xlsx" \
     --rows "$rows" --seed 1 --output "$output"
+done
+# The same run learning the sample's patterns (--keep-patterns).
+for rows in 1000 1048575; do
+  output="$output_dir/patterns_$rows.xlsx"
+  measure pattern "$rows" "$output" "$build_dir/tabloom" "$source_dir/examples/customers.xlsx" \
+    --rows "$rows" --seed 1 --keep-patterns --output "$output"
 done

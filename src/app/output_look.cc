@@ -1,6 +1,7 @@
 #include "app/output_look.h"
 
 #include "app/column_width_rule.h"
+#include "profiling/learned_patterns.h"
 #include "xlsx/reader/cell_format_table.h"
 #include "xlsx/writer/output_stylesheet.h"
 
@@ -21,6 +22,18 @@ bool HoldsNumbers(ColumnDataKind kind) {
 // is a number column that shows best in its sample's time format.
 bool HoldsDays(ColumnDataKind kind) {
   return kind == ColumnDataKind::Integer || kind == ColumnDataKind::Decimal;
+}
+
+// A date column whose learned times of day must show: a date-time format
+// to the minute, or to the second when the times need it.
+std::optional<NumberFormatCode> LearnedTimeFormat(const ColumnProfile& profile) {
+  const LearnedPatterns* patterns = profile.Patterns();
+  if (profile.Kind() != ColumnDataKind::DateTime || patterns == nullptr || !patterns->dates ||
+      patterns->dates->time_step_seconds == 0) {
+    return std::nullopt;
+  }
+  return NumberFormatCode{
+      0, patterns->dates->time_step_seconds % 60 == 0 ? "yyyy-mm-dd hh:mm" : "yyyy-mm-dd hh:mm:ss"};
 }
 
 }  // namespace
@@ -66,6 +79,11 @@ std::vector<ExcelWorkbookWriter::OutputColumn> Build(
       }
       column.number_format = number;
       column.date_format = date;
+    }
+    if (const std::optional<NumberFormatCode> time = LearnedTimeFormat(profile);
+        time &&
+        (!column.date_format || *column.date_format == ExcelWorkbookWriter::DateNumberFormat())) {
+      column.date_format = time;
     }
     columns.push_back(std::move(column));
   }

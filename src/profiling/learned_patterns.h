@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "profiling/date_pattern.h"
+#include "profiling/number_pattern.h"
+
 namespace tabloom {
 
 struct LearnedPatterns {
@@ -20,6 +23,10 @@ struct LearnedPatterns {
   std::optional<bool> id_column;
   /// The share of rows, 0 to 1, whose cell is left blank.
   double blank_share = 0;
+  /// `Integer`, `Decimal` and `Currency` columns: how their values spread.
+  std::optional<NumberPattern> numbers;
+  /// `DateTime` columns: how their date-times spread.
+  std::optional<DatePattern> dates;
 };
 
 }  // namespace tabloom

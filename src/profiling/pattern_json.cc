@@ -14,6 +14,111 @@ namespace {
 constexpr std::string_view kPatterns = "patterns";
 constexpr std::string_view kIdColumn = "id_column";
 constexpr std::string_view kBlankShare = "blank_share";
+constexpr std::string_view kNumbers = "numbers";
+constexpr std::string_view kDates = "dates";
+constexpr std::string_view kDecimals = "decimals";
+constexpr std::string_view kStep = "step";
+constexpr std::string_view kValues = "values";
+constexpr std::string_view kWeights = "weights";
+constexpr std::string_view kPoints = "points";
+constexpr std::string_view kTimeStep = "time_step_seconds";
+
+PatternJsonValue NumbersToJson(const NumberPattern& pattern) {
+  PatternJsonValue json = PatternJsonValue::object();
+  json[kDecimals] = pattern.decimals;
+  if (pattern.step > 0) json[kStep] = pattern.step;
+  if (!pattern.values.empty()) {
+    json[kValues] = pattern.values;
+    json[kWeights] = pattern.weights;
+  } else {
+    json[kPoints] = pattern.points;
+  }
+  return json;
+}
+
+std::vector<std::string> DateTexts(const std::vector<DateTime>& dates) {
+  std::vector<std::string> texts;
+  texts.reserve(dates.size());
+  for (DateTime date : dates) texts.push_back(DatePattern::Format(date));
+  return texts;
+}
+
+PatternJsonValue DatesToJson(const DatePattern& pattern) {
+  PatternJsonValue json = PatternJsonValue::object();
+  json[kTimeStep] = pattern.time_step_seconds;
+  if (!pattern.values.empty()) {
+    json[kValues] = DateTexts(pattern.values);
+    json[kWeights] = pattern.weights;
+  } else {
+    json[kPoints] = DateTexts(pattern.points);
+  }
+  return json;
+}
+
+// Either values with as many weights, or points in ascending order, and not
+// both. `Less` orders two points.
+template <typename Value, typename Less>
+void CheckSpread(const PatternJsonReader& reader, const std::vector<Value>& values,
+                 const std::vector<std::int32_t>& weights, const std::vector<Value>& points,
+                 Less less) {
+  const bool has_values = reader.Has(kValues);
+  if (has_values == reader.Has(kPoints)) {
+    reader.Fail(has_values ? kPoints : kValues, "give either values with weights or points.");
+  }
+  if (has_values) {
+    if (values.empty()) reader.Fail(kValues, "holds no value.");
+    if (weights.size() != values.size()) {
+      reader.Fail(kWeights, "holds " + std::to_string(weights.size()) + " weights for " +
+                                std::to_string(values.size()) + " values.");
+    }
+    if (std::all_of(weights.begin(), weights.end(), [](std::int32_t w) { return w == 0; })) {
+      reader.Fail(kWeights, "must not all be 0.");
+    }
+    return;
+  }
+  if (points.empty()) reader.Fail(kPoints, "holds no point.");
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (less(points[i], points[i - 1])) reader.Fail(kPoints, "must be in ascending order.");
+  }
+}
+
+NumberPattern NumbersFromJson(const PatternJsonReader& reader) {
+  NumberPattern pattern;
+  pattern.decimals =
+      static_cast<int>(reader.WholeNumber(kDecimals, 0, NumberPattern::kMaxDecimals));
+  if (reader.Has(kStep)) {
+    pattern.step = reader.Number(kStep, 0, std::numeric_limits<double>::max());
+  }
+  if (reader.Has(kValues)) pattern.values = reader.Numbers(kValues);
+  if (reader.Has(kWeights)) pattern.weights = reader.Weights(kWeights);
+  if (reader.Has(kPoints)) pattern.points = reader.Numbers(kPoints);
+  CheckSpread(reader, pattern.values, pattern.weights, pattern.points,
+              [](double a, double b) { return a < b; });
+  return pattern;
+}
+
+std::vector<DateTime> DatesOf(const PatternJsonReader& reader, std::string_view name) {
+  std::vector<DateTime> dates;
+  for (const std::string& text : reader.Texts(name)) {
+    DateTime date;
+    if (!DatePattern::TryParse(text, date)) {
+      reader.Fail(name, "must be a list of date-times written yyyy-mm-dd hh:mm:ss.");
+    }
+    dates.push_back(date);
+  }
+  return dates;
+}
+
+DatePattern DatesFromJson(const PatternJsonReader& reader) {
+  DatePattern pattern;
+  pattern.time_step_seconds = reader.WholeNumber(kTimeStep, 0, 86'400);
+  if (reader.Has(kValues)) pattern.values = DatesOf(reader, kValues);
+  if (reader.Has(kWeights)) pattern.weights = reader.Weights(kWeights);
+  if (reader.Has(kPoints)) pattern.points = DatesOf(reader, kPoints);
+  CheckSpread(reader, pattern.values, pattern.weights, pattern.points,
+              [](DateTime a, DateTime b) { return a < b; });
+  return pattern;
+}
 
 }  // namespace
 
@@ -140,15 +245,25 @@ PatternJsonValue LearnedPatternsToJson(const LearnedPatterns& patterns) {
   PatternJsonValue json = PatternJsonValue::object();
   if (patterns.id_column) json[kIdColumn] = *patterns.id_column;
   json[kBlankShare] = patterns.blank_share;
+  if (patterns.numbers) json[kNumbers] = NumbersToJson(*patterns.numbers);
+  if (patterns.dates) json[kDates] = DatesToJson(*patterns.dates);
   return json;
 }
 
 std::shared_ptr<const LearnedPatterns> LearnedPatternsFromJson(const PatternJsonValue& value,
                                                                const PatternJsonFail& fail) {
-  const PatternJsonReader reader(value, std::string(kPatterns), fail, {kIdColumn, kBlankShare});
+  const PatternJsonReader reader(value, std::string(kPatterns), fail,
+                                 {kIdColumn, kBlankShare, kNumbers, kDates});
   auto patterns = std::make_shared<LearnedPatterns>();
   if (reader.Has(kIdColumn)) patterns->id_column = reader.Boolean(kIdColumn);
   if (reader.Has(kBlankShare)) patterns->blank_share = reader.Number(kBlankShare, 0, 1);
+  if (reader.Has(kNumbers)) {
+    patterns->numbers =
+        NumbersFromJson(reader.Object(kNumbers, {kDecimals, kStep, kValues, kWeights, kPoints}));
+  }
+  if (reader.Has(kDates)) {
+    patterns->dates = DatesFromJson(reader.Object(kDates, {kTimeStep, kValues, kWeights, kPoints}));
+  }
   return patterns;
 }
 

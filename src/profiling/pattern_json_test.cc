@@ -12,6 +12,14 @@
 namespace tabloom {
 namespace {
 
+// Patterns with only the id role and the blank share set.
+LearnedPatterns Learned(std::optional<bool> id_column, double blank_share) {
+  LearnedPatterns patterns;
+  patterns.id_column = id_column;
+  patterns.blank_share = blank_share;
+  return patterns;
+}
+
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -27,8 +35,8 @@ ColumnProfile Counted(std::shared_ptr<const LearnedPatterns> patterns) {
 
 TEST(PatternJsonTest, SavedPatternsLoadAsSaved) {
   const std::vector<ColumnProfile> profiles = {
-      Counted(std::make_shared<const LearnedPatterns>(LearnedPatterns{false, 0.25})),
-      Counted(std::make_shared<const LearnedPatterns>(LearnedPatterns{std::nullopt, 1})),
+      Counted(std::make_shared<const LearnedPatterns>(Learned(false, 0.25))),
+      Counted(std::make_shared<const LearnedPatterns>(Learned(std::nullopt, 1))),
   };
   std::vector<ColumnProfile> named;
   for (std::size_t i = 0; i < profiles.size(); ++i) {

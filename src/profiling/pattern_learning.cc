@@ -1,25 +1,237 @@
 #include "profiling/pattern_learning.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "profiling/column_header_hints.h"
+#include "profiling/column_value_heuristics.h"
+#include "profiling/header_words.h"
 #include "profiling/learned_patterns.h"
+#include "profiling/number_pattern.h"
 #include "profiling/profile_inference.h"
 
 namespace tabloom {
+namespace {
+
+using Members = ColumnProfile::Members;
+
+// The most distinct values a column of n present cells may hold and still be
+// drawn as a set of values with their counts; the same cap as categories.
+std::size_t CategoryCap(std::size_t n) { return std::max<std::size_t>(10, n / 2); }
+
+bool IsNinetyPercent(std::size_t count, std::size_t n) {
+  return static_cast<double>(count) >= 0.9 * static_cast<double>(n);
+}
+
+bool IsStateCode(std::string_view text) {
+  static constexpr std::array<std::string_view, 56> kCodes = {
+      "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL",
+      "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE",
+      "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD",
+      "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "PR", "GU", "VI", "AS", "MP"};
+  return std::find(kCodes.begin(), kCodes.end(), text) != kCodes.end();
+}
+
+KindReason ByHeader(std::string detail) {
+  return KindReason{KindReason::Basis::HeaderHint, std::move(detail)};
+}
+
+bool IsWholeNumberKind(ColumnDataKind kind) {
+  return kind == ColumnDataKind::Integer || kind == ColumnDataKind::SequentialInteger;
+}
+
+bool IsNumberKind(ColumnDataKind kind) {
+  return IsWholeNumberKind(kind) || kind == ColumnDataKind::Decimal ||
+         kind == ColumnDataKind::Currency;
+}
+
+// Whether the numbers are distinct.
+bool AllDistinct(std::vector<double> numbers) {
+  std::sort(numbers.begin(), numbers.end());
+  return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+}
+
+// A text column's kind by its header, where its cells agree, or by the
+// shapes of its texts.
+ColumnProfile DecideTextKind(const std::string& column_name, const SampleColumn& present,
+                             const ColumnProfile& by_cells) {
+  const TextList texts = ColumnValueHeuristics::CollectStringSamples(present);
+  const std::vector<std::string_view>& samples = texts->views;
+  const auto become = [&](ColumnDataKind kind, KindReason reason, bool keep_samples) {
+    return by_cells.With([&](Members& m) {
+      m.kind = kind;
+      m.display_format = NumberDisplayFormat::General;
+      if (keep_samples) m.text_samples = texts;
+      m.kind_reason = std::move(reason);
+    });
+  };
+  const bool free_text = by_cells.Kind() == ColumnDataKind::Text;
+  if (free_text && HeaderWords::IsPersonNameHeader(column_name)) {
+    return become(ColumnDataKind::PersonName, ByHeader("person-name header over free texts"),
+                  false);
+  }
+  if (free_text && HeaderWords::IsFirstNameHeader(column_name)) {
+    return become(ColumnDataKind::FirstName, ByHeader("first-name header over free texts"), false);
+  }
+  if (free_text && HeaderWords::IsLastNameHeader(column_name)) {
+    return become(ColumnDataKind::LastName, ByHeader("last-name header over free texts"), false);
+  }
+  if (HeaderWords::IsStateHeader(column_name) &&
+      std::all_of(samples.begin(), samples.end(), IsStateCode)) {
+    return become(ColumnDataKind::UsState, ByHeader("US-state header over state codes"), true);
+  }
+  if (HeaderWords::IsDateHeader(column_name)) {
+    const std::vector<DateTime> dates = ExtractDates(present);
+    if (!dates.empty() && IsNinetyPercent(dates.size(), present.size())) {
+      const auto [lo, hi] = std::minmax_element(dates.begin(), dates.end());
+      return by_cells.With([&](Members& m) {
+        m.kind = ColumnDataKind::DateTime;
+        m.display_format = NumberDisplayFormat::Date;
+        m.date_min = *lo;
+        m.date_max = *hi;
+        m.kind_reason = ByHeader("date header over texts that read as dates");
+      });
+    }
+  }
+  if (ColumnValueHeuristics::LooksLikePhone(samples)) {
+    return become(
+        ColumnDataKind::Phone,
+        HeaderWords::IsPhoneHeader(column_name)
+            ? ByHeader("phone header over phone-shaped texts")
+            : KindReason{KindReason::Basis::ValueShape, "texts shaped like phone numbers"},
+        true);
+  }
+  if (ColumnValueHeuristics::LooksLikeAddress(samples) &&
+      (HeaderWords::IsAddressHeader(column_name) || by_cells.Kind() == ColumnDataKind::Text)) {
+    return become(ColumnDataKind::Address,
+                  HeaderWords::IsAddressHeader(column_name)
+                      ? ByHeader("address header over address-shaped texts")
+                      : KindReason{KindReason::Basis::ValueShape, "texts shaped like addresses"},
+                  true);
+  }
+  // One text throughout is that text in every row.
+  if (free_text && !by_cells.TextSamples().empty() &&
+      std::all_of(by_cells.TextSamples().begin(), by_cells.TextSamples().end(),
+                  [&](std::string_view text) { return text == by_cells.TextSamples().front(); })) {
+    TextListBuilder one(by_cells.members().text_samples);
+    one.Add(by_cells.TextSamples().front());
+    return by_cells.With([&](Members& m) {
+      m.kind = ColumnDataKind::Categorical;
+      m.categories = one.Build();
+      m.category_weights = ColumnProfile::MakeWeightList({static_cast<std::int32_t>(
+          std::min<std::size_t>(samples.size(), std::numeric_limits<std::int32_t>::max()))});
+      m.kind_reason.detail += " (kept)";
+    });
+  }
+  return by_cells;
+}
+
+// The column's kind from its cells first; header words count only where
+// the cells agree. Sets `id_column` when the column holds the row ids.
+ColumnProfile DecideKind(const std::string& column_name, const SampleColumn& present,
+                         const ColumnProfile& by_cells, bool& id_column) {
+  id_column = false;
+  const ColumnDataKind kind = by_cells.Kind();
+  if (IsNumberKind(kind)) {
+    const std::vector<double> numbers = ExtractNumbers(present);
+    if (IsWholeNumberKind(kind) && HeaderWords::IsIdHeader(column_name) && AllDistinct(numbers)) {
+      id_column = true;
+      return BuildIdColumnProfile(column_name, present).With([](Members& m) {
+        m.kind_reason = ByHeader("id header over distinct whole numbers");
+      });
+    }
+    const bool cents = std::all_of(numbers.begin(), numbers.end(),
+                                   [](double x) { return NumberPattern::DecimalsOf(x) <= 2; });
+    if (!numbers.empty() && cents && HeaderWords::IsMoneyHeader(column_name) &&
+        kind != ColumnDataKind::SequentialInteger) {
+      const auto [lo, hi] = std::minmax_element(numbers.begin(), numbers.end());
+      return by_cells.With([&](Members& m) {
+        m.kind = ColumnDataKind::Currency;
+        m.display_format = NumberDisplayFormat::Currency;
+        m.decimal_min = *lo;
+        m.decimal_max = *hi;
+        m.kind_reason = ByHeader("money header over numbers with at most 2 decimals");
+      });
+    }
+    if (IsWholeNumberKind(kind)) {
+      return by_cells.With([](Members& m) { m.display_format = NumberDisplayFormat::Integer; });
+    }
+    return by_cells;
+  }
+  if (kind == ColumnDataKind::Categorical || kind == ColumnDataKind::Text) {
+    return DecideTextKind(column_name, present, by_cells);
+  }
+  return by_cells;
+}
+
+// The value rules learned for the column's kind.
+void LearnValues(const std::string& column_name, const ColumnProfile& profile,
+                 const SampleColumn& present, LearnedPatterns& patterns) {
+  const std::size_t cap = CategoryCap(present.size());
+  switch (profile.Kind()) {
+    case ColumnDataKind::Integer:
+    case ColumnDataKind::Decimal:
+    case ColumnDataKind::Currency: {
+      const std::vector<double> numbers = ExtractNumbers(present);
+      // Keys that repeat refer to rows elsewhere: only the sample's keys are
+      // real ones, however many there are.
+      const bool keys =
+          profile.Kind() == ColumnDataKind::Integer && HeaderWords::IsIdHeader(column_name);
+      if (!numbers.empty()) {
+        patterns.numbers =
+            NumberPattern::Learn(numbers, keys ? std::numeric_limits<std::size_t>::max() : cap);
+      }
+      break;
+    }
+    case ColumnDataKind::DateTime: {
+      const std::vector<DateTime> dates = ExtractDates(present);
+      if (!dates.empty()) patterns.dates = DatePattern::Learn(dates, cap);
+      break;
+    }
+    case ColumnDataKind::Boolean:
+    case ColumnDataKind::SequentialInteger:
+    case ColumnDataKind::Guid:
+    case ColumnDataKind::Email:
+    case ColumnDataKind::Categorical:
+    case ColumnDataKind::PersonName:
+    case ColumnDataKind::FirstName:
+    case ColumnDataKind::LastName:
+    case ColumnDataKind::UsState:
+    case ColumnDataKind::Phone:
+    case ColumnDataKind::Address:
+    case ColumnDataKind::Text: break;
+  }
+}
+
+}  // namespace
 
 ColumnProfile LearnColumnProfile(const std::string& column_name, const SampleColumn& column_cells,
                                  std::size_t row_count) {
-  const ColumnProfile profile = BuildColumnProfile(column_name, column_cells);
-  const std::size_t present = column_cells.Present().size();
-  const std::size_t rows = std::max(row_count, column_cells.size());
+  const SampleColumn present = column_cells.Present();
+  const std::size_t rows = std::max({row_count, column_cells.size(), present.size()});
   auto patterns = std::make_shared<LearnedPatterns>();
-  patterns->id_column = ColumnHeaderHints::IsIdColumn(column_name) && present > 0;
   patterns->blank_share =
-      rows == 0 ? 0 : static_cast<double>(rows - present) / static_cast<double>(rows);
-  return profile.With([&](ColumnProfile::Members& m) { m.patterns = std::move(patterns); });
+      rows == 0 ? 1 : static_cast<double>(rows - present.size()) / static_cast<double>(rows);
+  ColumnProfile profile(column_name);
+  if (present.empty()) {
+    // Blank in every sample row: blank in every generated row.
+    patterns->id_column = false;
+    profile = profile.With([](Members& m) {
+      m.kind = ColumnDataKind::Text;
+      m.text_samples = ColumnProfile::MakeTextList({"Sample"});
+      m.kind_reason = KindReason{KindReason::Basis::NoPresentCell, "empty column, stays blank"};
+    });
+  } else {
+    bool id_column = false;
+    profile = DecideKind(column_name, present, InferFromCellTypes(column_name, present), id_column);
+    patterns->id_column = id_column;
+    if (!id_column) LearnValues(column_name, profile, present, *patterns);
+  }
+  return profile.With([&](Members& m) { m.patterns = std::move(patterns); });
 }
 
 }  // namespace tabloom

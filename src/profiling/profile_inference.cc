@@ -266,6 +266,11 @@ ColumnProfile InferFromValues(const std::string& column_name, const SampleColumn
 
 }  // namespace
 
+ColumnProfile InferFromCellTypes(const std::string& column_name,
+                                 const SampleColumn& present_cells) {
+  return InferFromValues(column_name, present_cells);
+}
+
 std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
                                          const ProfilingOptions& options) {
   std::vector<ColumnProfile> profiles;

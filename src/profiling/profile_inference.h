@@ -61,6 +61,12 @@ ColumnProfile BuildColumnProfile(const std::string& column_name, const SampleCol
 ColumnProfile BuildColumnProfile(const std::string& column_name,
                                  std::span<const TableCellValue> column_cells);
 
+/// The kind and members that the cell types alone give the column
+/// `column_name` (as `BuildColumnProfile` before an id header or
+/// `ApplyHeaderHints` is looked at), with its reason.
+/// REQUIRES: `present_cells` is not empty and holds no blank cell.
+ColumnProfile InferFromCellTypes(const std::string& column_name, const SampleColumn& present_cells);
+
 /// The profile of a column whose header names an identifier: `SequentialInteger`
 /// with the `Integer` display format, `IntegerMin`/`IntegerMax` the smallest and
 /// largest whole number found (both 0 when none is) and `NextSequentialValue`

@@ -15,6 +15,14 @@
 namespace tabloom {
 namespace {
 
+// Patterns with only the id role and the blank share set.
+LearnedPatterns Learned(std::optional<bool> id_column, double blank_share) {
+  LearnedPatterns patterns;
+  patterns.id_column = id_column;
+  patterns.blank_share = blank_share;
+  return patterns;
+}
+
 constexpr std::int32_t kSeed = 7;
 
 std::vector<TableRow> Generate(std::vector<ColumnProfile> profiles, std::int32_t row_count) {
@@ -45,7 +53,7 @@ TEST(LearnedPatternsGenerationTest, BlankShareIsReproduced) {
   for (const Case c : {Case{0.0}, Case{0.07}, Case{0.5}, Case{1.0}}) {
     SCOPED_TRACE(c.share);
     const std::vector<TableRow> rows =
-        Generate({WithPatterns(Amounts(), LearnedPatterns{std::nullopt, c.share})}, 10000);
+        Generate({WithPatterns(Amounts(), Learned(std::nullopt, c.share))}, 10000);
     std::size_t blanks = 0;
     for (const TableRow& row : rows) {
       if (row[0].IsBlank()) {
@@ -64,7 +72,7 @@ TEST(LearnedPatternsGenerationTest, BlankShareIsReproduced) {
 // A column without blanks draws nothing extra, so its values are those it
 // would have without learned patterns.
 TEST(LearnedPatternsGenerationTest, NoBlanksDrawAsWithoutPatterns) {
-  EXPECT_EQ(Generate({WithPatterns(Amounts(), LearnedPatterns{})}, 500),
+  EXPECT_EQ(Generate({WithPatterns(Amounts(), Learned(std::nullopt, 0))}, 500),
             Generate({Amounts()}, 500));
 }
 
@@ -78,9 +86,8 @@ TEST(LearnedPatternsGenerationTest, PatternsDecideTheIdColumn) {
   });
   // By header, "Paid" is an id column and gets numbers.
   EXPECT_NE(Generate({paid}, 1)[0][0].IfInteger(), nullptr);
-  const std::vector<TableRow> rows = Generate(
-      {WithPatterns(paid, LearnedPatterns{false, 0}), WithPatterns(ref, LearnedPatterns{true, 0})},
-      3);
+  const std::vector<TableRow> rows =
+      Generate({WithPatterns(paid, Learned(false, 0)), WithPatterns(ref, Learned(true, 0))}, 3);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ASSERT_NE(rows[i][0].IfBoolean(), nullptr);
     EXPECT_TRUE(*rows[i][0].IfBoolean());
@@ -94,7 +101,7 @@ TEST(LearnedPatternsGenerationTest, LoneCategoryStaysThatValue) {
     m.categories = ColumnProfile::MakeTextList({"EUR"});
     m.category_weights = ColumnProfile::MakeWeightList({500});
   });
-  for (const TableRow& row : Generate({WithPatterns(currency, LearnedPatterns{})}, 50)) {
+  for (const TableRow& row : Generate({WithPatterns(currency, Learned(std::nullopt, 0))}, 50)) {
     ASSERT_NE(row[0].IfText(), nullptr);
     EXPECT_EQ(*row[0].IfText(), "EUR");
   }
