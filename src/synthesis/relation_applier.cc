@@ -207,10 +207,17 @@ void RelationApplier::ApplyRanks(TableRow& row, RandomGenerator& random) const {
   }
 }
 
+bool RelationApplier::InGroup(std::size_t column) const {
+  return std::any_of(groups_.begin(), groups_.end(), [column](const Group& group) {
+    return std::find(group.columns.begin(), group.columns.end(), column) != group.columns.end();
+  });
+}
+
 void RelationApplier::Apply(TableRow& row, RandomGenerator& random,
-                            const PresentValue& present_value) const {
+                            const PresentValue& present_value, bool keep_groups) const {
   if (!ranked_columns_.empty()) ApplyRanks(row, random);
-  for (const Group& group : groups_) {
+  static const std::vector<Group> kNoGroups;
+  for (const Group& group : keep_groups ? kNoGroups : groups_) {
     const std::int64_t target = random.NextInt(0, group.weight_sums.back());
     const auto found = std::upper_bound(group.weight_sums.begin(), group.weight_sums.end(), target);
     const std::vector<TableCellValue>& combination =

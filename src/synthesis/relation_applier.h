@@ -36,7 +36,13 @@ class RelationApplier {
   /// Applies the copula to its present cells, then groups, then blank rules,
   /// then computed columns to `row` in place, drawing from `random`.
   /// `present_value` is asked for a column that a blank rule needs filled.
-  void Apply(TableRow& row, RandomGenerator& random, const PresentValue& present_value) const;
+  /// `keep_groups` leaves the groups' columns as they are (a row whose
+  /// other cells are drawn anew).
+  void Apply(TableRow& row, RandomGenerator& random, const PresentValue& present_value,
+             bool keep_groups = false) const;
+
+  /// True when a group draws the column at `column`.
+  bool InGroup(std::size_t column) const;
 
   /// True when `row` equals a sample row in every column (by fingerprint).
   bool CopiesSampleRow(const TableRow& row) const;

@@ -27,8 +27,10 @@ namespace {
 // range of a single day is widened.
 constexpr std::int64_t kDateReachDays = 180;
 
-// How often a row that repeats a sample row is drawn anew.
+// How often a row that repeats a sample row is drawn anew, and how many of
+// those tries change its numbers and dates alone.
 constexpr int kMaxRowDraws = 64;
+constexpr int kNumbersOnlyDraws = 8;
 
 // What a cell of a column is made by, decided once per column from its kind,
 // its header, its categories and the name style.
@@ -353,6 +355,15 @@ class SyntheticRowGenerator::Plan {
   const std::vector<std::string>& ColumnNames() const { return column_names_; }
   std::int64_t RowCount() const { return row_count_; }
 
+  // A number or date cell outside the relations' groups, which a row that
+  // repeats a sample row may draw anew alone.
+  bool Redrawable(const TableCellValue& cell, std::size_t column) const {
+    const bool number_or_date =
+        cell.IfInteger() != nullptr || cell.IfDouble() != nullptr || cell.IfDate() != nullptr;
+    return number_or_date && columns_[column].rule != CellRule::kRowId &&
+           !relations_->InGroup(column);
+  }
+
   std::int32_t BlockRows() const { return BlockRowsFor(columns_.size()); }
 
   void FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
@@ -380,17 +391,31 @@ class SyntheticRowGenerator::Plan {
       const std::int64_t row_index = first + i;
       const std::int64_t row_id =
           has_id_column_ ? WrappingAdd(id_start_, row_index) : row_index + 1;
+      // A row equal to a sample row is drawn again: its numbers and dates
+      // alone where it has some outside groups, so that the mix of its
+      // texts stays as drawn; the whole row otherwise. A sample that leaves
+      // almost nothing else to draw keeps the last try.
+      bool numbers_only = false;
       for (int draw = 0;; ++draw) {
         for (std::size_t c = 0; c < columns_.size(); ++c) {
+          if (numbers_only && !Redrawable(row[c], c)) continue;
           row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
         }
         if (!relations_) break;
-        relations_->Apply(row, *relation_stream, [&](std::size_t c) {
-          return GeneratePresentCell(columns_[c], row_index, row_id, streams);
-        });
-        // A row equal to a sample row is drawn again; a sample that leaves
-        // almost nothing else to draw keeps the last try.
+        relations_->Apply(
+            row, *relation_stream,
+            [&](std::size_t c) {
+              return GeneratePresentCell(columns_[c], row_index, row_id, streams);
+            },
+            numbers_only);
         if (draw + 1 >= kMaxRowDraws || !relations_->CopiesSampleRow(row)) break;
+        // Numbers computed from the texts may leave nothing to change;
+        // later tries draw the whole row.
+        numbers_only = false;
+        for (std::size_t c = 0; c < columns_.size() && draw < kNumbersOnlyDraws && !numbers_only;
+             ++c) {
+          numbers_only = Redrawable(row[c], c);
+        }
       }
     }
   }
