@@ -60,17 +60,20 @@ RelationFamily FamilyOf(const ColumnProfile& profile) {
     case ColumnDataKind::Decimal:
     case ColumnDataKind::Currency: return RelationFamily::Number;
     case ColumnDataKind::DateTime: return RelationFamily::Date;
+    // Persons and their contact details are made up per row (and agree
+    // with each other there); drawing sample values for them would copy the
+    // sample's people.
     case ColumnDataKind::SequentialInteger:
-    case ColumnDataKind::Guid: return RelationFamily::Other;
-    case ColumnDataKind::Boolean:
+    case ColumnDataKind::Guid:
     case ColumnDataKind::Email:
-    case ColumnDataKind::Categorical:
     case ColumnDataKind::PersonName:
     case ColumnDataKind::FirstName:
     case ColumnDataKind::LastName:
-    case ColumnDataKind::UsState:
     case ColumnDataKind::Phone:
-    case ColumnDataKind::Address:
+    case ColumnDataKind::Address: return RelationFamily::Other;
+    case ColumnDataKind::Boolean:
+    case ColumnDataKind::Categorical:
+    case ColumnDataKind::UsState:
     case ColumnDataKind::Text: return RelationFamily::Category;
   }
   return RelationFamily::Other;

@@ -20,7 +20,8 @@ enum class RelationFamily : std::int32_t {
   Number,    ///< Integer, Decimal or Currency.
   Date,      ///< DateTime; values are days since 0001-01-01.
   Category,  ///< Texts and booleans, compared by their text forms.
-  Other,     ///< Identifiers and GUIDs: in no relation.
+  Other,     ///< Identifiers, GUIDs, person names and contact details: in no
+             ///< relation.
 };
 
 struct RelationColumn {
