@@ -8,6 +8,9 @@
 namespace tabloom {
 namespace {
 
+// Rounding runs for every generated cell of a relation; a table beats pow.
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 // The text form of a cell, by which category values are told apart.
 std::string KeyOf(const TableCellValue& value) { return value.AsString().value_or(""); }
 
@@ -100,7 +103,7 @@ int DecimalPlaces(double value) {
   const double size = std::max(std::fabs(value), 1.0);
   double scaled = value;
   for (int places = 0; places < kMaxPlaces; ++places, scaled *= 10) {
-    if (std::fabs(scaled - std::round(scaled)) <= 1e-9 * size * std::pow(10.0, places)) {
+    if (std::fabs(scaled - std::round(scaled)) <= 1e-9 * size * kPowersOfTen[places]) {
       return places;
     }
   }
@@ -108,7 +111,7 @@ int DecimalPlaces(double value) {
 }
 
 double RoundTo(double value, int places) {
-  const double scale = std::pow(10.0, places);
+  const double scale = kPowersOfTen[std::clamp(places, 0, 9)];
   const double rounded = std::round(value * scale) / scale;
   return std::isfinite(rounded) ? rounded : value;
 }
