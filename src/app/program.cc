@@ -17,7 +17,9 @@
 #include "table/clock.h"
 #include "table/errors.h"
 #include "table/unicode_text.h"
+#include "table/worker_pool.h"
 #include "xlsx/reader/excel_workbook_reader.h"
+#include "xlsx/writer/atomic_output_file.h"
 #include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::Program {
@@ -66,6 +68,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
 }
 
+[[noreturn]] void FailConsoleOutput() {
+  throw InvalidOperationError("Could not write to standard output.");
+}
+
 // What generation works from: learned from the sample workbook, or loaded
 // from a saved profile.
 struct Learned {
@@ -96,6 +102,9 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
                     "'...");
   WorksheetReader::ReadSettings read_settings;
   read_settings.threads = settings.threads.value_or(AvailableCores());
+  // One set of threads reads the rows and then profiles the columns.
+  WorkerPool pool(read_settings.threads);
+  read_settings.pool = &pool;
   ExcelTableData table =
       ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name, read_settings);
   console.WriteLine("  Sheet: " + table.sheet_name +
@@ -107,7 +116,7 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "more samples for tighter realism).");
   }
   std::vector<ColumnProfile> profiles =
-      BuildProfiles(table, ProfilingOptions{settings.keep_patterns});
+      BuildProfiles(table, ProfilingOptions{settings.keep_patterns}, &pool);
   TableRelations relations;
   if (settings.keep_patterns) relations = FindTableRelations(table, profiles);
   return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
@@ -126,12 +135,20 @@ void RunPipeline(const RunSettings& settings, Console& console) {
       throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
                                   "'.");
     }
-    ProfileFile::Save(path, learned.sheet_name, learned.profiles, learned.relations);
+    // Written like the workbook: a failed or interrupted save keeps the
+    // profile that was there, which the user may have edited by hand.
+    AtomicOutputFile file(path, "profile file");
+    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles, learned.relations));
+    file.Commit();
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
   if (settings.explain) {
     for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
     for (const std::string& line : ExplainRelations(learned.relations)) console.WriteLine(line);
+    // The lines are what this run makes, so losing them is a failure. A
+    // workbook run's lines only report progress: a reader that stops early
+    // does not fail it.
+    if (console.OutputFailed()) FailConsoleOutput();
     return;
   }
   console.WriteLine("  Name style: " +
@@ -177,6 +194,14 @@ class BlockWriter {
  private:
   Console& console_;
 };
+
+// 0 when the lines that were the run's product reached standard output,
+// else 1 after an error line.
+int ConsoleOutputStatus(Console& console) {
+  if (!console.OutputFailed()) return 0;
+  console.WriteErrorLine("Error: Could not write to standard output.");
+  return 1;
+}
 
 }  // namespace
 
@@ -227,14 +252,14 @@ int Main(const std::vector<std::string>& args, Console& console) {
   // The version line stands alone, so that scripts can read it.
   if (command_line.action == CommandLineAction::ShowVersion) {
     console.WriteLine(VersionLine());
-    return 0;
+    return ConsoleOutputStatus(console);
   }
   console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   for (const std::string& warning : command_line.warnings) {
     console.WriteWarningLine("Warning: " + warning);
   }
   switch (command_line.action) {
-    case CommandLineAction::ShowUsage: PrintUsage(console); return 0;
+    case CommandLineAction::ShowUsage: PrintUsage(console); return ConsoleOutputStatus(console);
     case CommandLineAction::ShowVersion: return 0;
     case CommandLineAction::Fail: console.WriteErrorLine("Error: " + command_line.error); return 1;
     case CommandLineAction::Run: break;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -16,6 +17,7 @@
 #include "profiling/profile_refinement.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
+#include "table/errors.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
 
@@ -272,16 +274,31 @@ ColumnProfile InferFromCellTypes(const std::string& column_name,
 }
 
 std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
-                                         const ProfilingOptions& options) {
-  std::vector<ColumnProfile> profiles;
-  profiles.reserve(table.headers.size());
-  const SampleColumn no_cells;
-  for (std::size_t column = 0; column < table.headers.size(); ++column) {
-    const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
-    profiles.push_back(options.keep_patterns
-                           ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
-                           : BuildColumnProfile(table.headers[column], cells));
+                                         const ProfilingOptions& options, WorkerPool* pool) {
+  // Columns are profiled apart, each into its own place, so the profiles
+  // and the first error do not depend on how many threads share the work.
+  std::vector<std::optional<ColumnProfile>> built(table.headers.size());
+  const auto build = [&](std::size_t column) {
+    try {
+      const SampleColumn cells =
+          column < table.columns.size() ? table.columns[column] : SampleColumn();
+      built[column] = options.keep_patterns
+                          ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
+                          : BuildColumnProfile(table.headers[column], cells);
+    } catch (const Error& error) {
+      // Name the column whose cells led there.
+      throw InvalidOperationError("Column " + std::to_string(column + 1) + " ('" +
+                                  table.headers[column] + "'): " + error.what());
+    }
+  };
+  if (pool != nullptr) {
+    pool->ForEachIndex(built.size(), build);
+  } else {
+    for (std::size_t column = 0; column < built.size(); ++column) build(column);
   }
+  std::vector<ColumnProfile> profiles;
+  profiles.reserve(built.size());
+  for (std::optional<ColumnProfile>& profile : built) profiles.push_back(std::move(*profile));
   return profiles;
 }
 
