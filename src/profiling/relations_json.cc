@@ -20,6 +20,8 @@ constexpr std::pair<Operation, std::string_view> kOperations[] = {
     {Operation::Sum, "sum"},
     {Operation::Difference, "difference"}};
 
+constexpr std::size_t kMaxCopulaColumns = 64;
+
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 Json CellJson(const TableCellValue& value) {
@@ -57,6 +59,7 @@ class Reader {
     ForEach(value, "blanks", [&](const Json& entry) { Blank(entry, relations); });
     ForEach(value, "correlations", [&](const Json& entry) { Correlation(entry, relations); });
     ForEach(value, "sample_rows", [&](const Json& entry) { SampleRow(entry, relations); });
+    CheckNoCycle();
     std::sort(relations.sample_rows.begin(), relations.sample_rows.end());
     return relations;
   }
@@ -135,28 +138,42 @@ class Reader {
   }
 
   // A column is computed by one relation at most, and never from itself.
+  // Edges are kept with the place that made them; cycles are looked for once
+  // everything is read, in time linear in the relations.
   void Computes(const std::string& column, const std::vector<std::string>& from) {
     for (const std::string& source : from) {
-      if (source == column || Reaches(column, source)) {
+      if (source == column) Fail("computes " + Quoted(column) + " from itself.");
+    }
+    for (const std::string& source : from) feeds_[source].push_back(column);
+    places_.emplace_back(where_, column);
+  }
+
+  // Fails at the first relation, in file order, whose result lies on a cycle.
+  void CheckNoCycle() {
+    std::map<std::string, std::size_t> pending;  // Sources not yet settled.
+    for (const auto& [source, targets] : feeds_) {
+      pending.emplace(source, 0);
+      for (const std::string& target : targets) ++pending[target];
+    }
+    std::vector<std::string> ready;
+    for (const auto& [column, count] : pending) {
+      if (count == 0) ready.push_back(column);
+    }
+    while (!ready.empty()) {
+      const std::string column = ready.back();
+      ready.pop_back();
+      const auto found = feeds_.find(column);
+      if (found == feeds_.end()) continue;
+      for (const std::string& target : found->second) {
+        if (--pending[target] == 0) ready.push_back(target);
+      }
+    }
+    for (const auto& [where, column] : places_) {
+      if (pending[column] != 0) {
+        where_ = where;
         Fail("computes " + Quoted(column) + " from itself.");
       }
     }
-    for (const std::string& source : from) feeds_[source].insert(column);
-  }
-
-  bool Reaches(const std::string& start, const std::string& goal) const {
-    std::vector<std::string> pending{start};
-    std::set<std::string> visited;
-    while (!pending.empty()) {
-      const std::string at = pending.back();
-      pending.pop_back();
-      if (at == goal) return true;
-      if (!visited.insert(at).second) continue;
-      const auto found = feeds_.find(at);
-      if (found != feeds_.end())
-        pending.insert(pending.end(), found->second.begin(), found->second.end());
-    }
-    return false;
   }
 
   void Computed(const Json& entry, TableRelations& relations) {
@@ -280,6 +297,9 @@ class Reader {
     relation.column = Column(entry, "column");
     relation.condition = Column(entry, "condition");
     if (relation.column == relation.condition) Fail("makes a column's blanks follow itself.");
+    if (!blanked_.insert(relation.column).second) {
+      Fail("gives " + Quoted(relation.column) + " a second blank rule.");
+    }
     const Json& when = Member(entry, "when");
     if (!when.is_array() || when.empty()) Fail(", member 'when'", "must be a list of texts.");
     for (const Json& item : when) {
@@ -294,6 +314,11 @@ class Reader {
     RankCorrelation relation;
     relation.columns = Columns(entry, "columns");
     const std::size_t size = relation.columns.size();
+    // Each row costs the square of the count, and checking the matrix its cube.
+    if (size > kMaxCopulaColumns) {
+      Fail(", member 'columns'",
+           "names more than " + std::to_string(kMaxCopulaColumns) + " columns.");
+    }
     const Json& matrix = Member(entry, "matrix");
     const std::string rule = "must be a list of " + std::to_string(size) + " lists of " +
                              std::to_string(size) + " numbers from -1 to 1.";
@@ -372,7 +397,9 @@ class Reader {
   std::set<std::string> entry_keys_;
   std::set<std::string> computed_;
   std::set<std::string> later_;
-  std::map<std::string, std::set<std::string>> feeds_;
+  std::set<std::string> blanked_;
+  std::map<std::string, std::vector<std::string>> feeds_;
+  std::vector<std::pair<std::string, std::string>> places_;  // Entry, result.
 };
 
 }  // namespace

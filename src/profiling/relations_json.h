@@ -41,7 +41,8 @@ Json ToJson(const TableRelations& relations);
 /// not above 0, combinations that do not match their columns, weights that
 /// do not pair with them or are all 0, a correlation matrix that is not
 /// square, symmetric, with a unit diagonal, entries from -1 to 1 and
-/// positive definite, a column computed twice or from itself, a malformed
+/// positive definite, a copula over more than 64 columns, a column computed
+/// twice or from itself, a second blank rule for a column, a malformed
 /// fingerprint.
 TableRelations FromJson(const Json& value, const std::vector<std::string>& column_names,
                         std::string_view lead);

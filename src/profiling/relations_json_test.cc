@@ -86,7 +86,10 @@ TEST(RelationsJsonTest, RefusesBrokenRelationsNamingThePlace) {
            "operation": "sum", "decimals": 2}],
           "orders": [{"earlier": "Total", "later": "Quantity", "dates": false, "tight": true, "step": 1,
            "gaps": [1]}]})",
-       "P, member 'relations', member 'orders', entry 1: computes 'Quantity' from itself."},
+       "P, member 'relations', member 'computed', entry 1: computes 'Total' from itself."},
+      {R"({"blanks": [{"column": "Resolved", "condition": "Status", "when": ["Open"]},
+                      {"column": "Resolved", "condition": "City", "when": ["x"]}]})",
+       "P, member 'relations', member 'blanks', entry 2: gives 'Resolved' a second blank rule."},
       {R"({"orders": [{"earlier": "OrderDate", "later": "ShipDate", "dates": true, "tight": true, "step": 1,
            "gaps": [1, -2]}]})",
        "P, member 'relations', member 'orders', entry 1, member 'gaps': must be a list of numbers "

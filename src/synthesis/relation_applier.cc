@@ -44,6 +44,53 @@ double DrawGap(const OrderRelation& order, RandomGenerator& random) {
   return std::max(steps * order.step, 0.0);
 }
 
+// The items, keyed by the column they set, in an order where each comes
+// after the items that set the columns it reads (`sources`). Items on a
+// cycle, and those reading from one, are left out. Linear in the items and
+// their sources, so a hand-made profile with many relations cannot stall.
+template <typename Item, typename Sources>
+std::vector<Item> InDependencyOrder(std::map<std::size_t, Item> items, Sources sources) {
+  enum class State : std::uint8_t { kActive, kDone, kBad };
+  std::map<std::size_t, State> state;
+  std::map<std::size_t, std::vector<std::size_t>> reads;
+  for (const auto& [column, item] : items) reads[column] = sources(item);
+  std::vector<std::size_t> order;
+  for (const auto& [start, item] : items) {
+    if (state.count(start) != 0) continue;
+    state[start] = State::kActive;
+    std::vector<std::pair<std::size_t, std::size_t>> stack{{start, 0}};
+    while (!stack.empty()) {
+      const std::size_t node = stack.back().first;
+      const std::vector<std::size_t>& from = reads[node];
+      std::size_t& next = stack.back().second;
+      if (next < from.size()) {
+        const std::size_t source = from[next++];
+        if (items.count(source) == 0) continue;  // Drawn, not set by an item.
+        const auto found = state.find(source);
+        if (found == state.end()) {
+          state[source] = State::kActive;
+          stack.emplace_back(source, 0);
+        } else if (found->second == State::kActive) {
+          state[node] = State::kBad;  // A cycle.
+        }
+        continue;
+      }
+      bool bad = state[node] == State::kBad;
+      for (const std::size_t source : from) {
+        const auto found = state.find(source);
+        bad = bad || (found != state.end() && found->second == State::kBad);
+      }
+      state[node] = bad ? State::kBad : State::kDone;
+      if (!bad) order.push_back(node);
+      stack.pop_back();
+    }
+  }
+  std::vector<Item> result;
+  result.reserve(order.size());
+  for (const std::size_t column : order) result.push_back(std::move(items.at(column)));
+  return result;
+}
+
 }  // namespace
 
 double ValueAtRank(const std::vector<double>& points, double u) {
@@ -100,24 +147,18 @@ RelationApplier::RelationApplier(const TableRelations& relations,
 
   // Blank rules in an order where a condition is settled before the columns
   // that follow it.
-  std::vector<Blank> pending_blanks;
+  std::map<std::size_t, Blank> pending_blanks;
   for (const BlankRelation& relation : relations_.blanks) {
     const std::optional<std::size_t> column = find(relation.column);
     const std::optional<std::size_t> condition = find(relation.condition);
     if (!column || !condition || *column == *condition) continue;
-    pending_blanks.push_back(
+    pending_blanks.emplace(
+        *column,
         Blank{*column, *condition, {relation.when_values.begin(), relation.when_values.end()}});
   }
-  while (!pending_blanks.empty()) {
-    const auto ready =
-        std::find_if(pending_blanks.begin(), pending_blanks.end(), [&](const Blank& b) {
-          return std::none_of(pending_blanks.begin(), pending_blanks.end(),
-                              [&](const Blank& other) { return other.column == b.condition; });
-        });
-    if (ready == pending_blanks.end()) break;  // The rest feed back into each other.
-    blanks_.push_back(std::move(*ready));
-    pending_blanks.erase(ready);
-  }
+  blanks_ = InDependencyOrder(std::move(pending_blanks), [](const Blank& blank) {
+    return std::vector<std::size_t>{blank.condition};
+  });
 
   // Computed columns, each after the columns it is computed from.
   std::map<std::size_t, Computed> steps;
@@ -147,19 +188,7 @@ RelationApplier::RelationApplier(const TableRelations& relations,
     for (const Earlier& earlier : step.earlier) from.push_back(earlier.column);
     return from;
   };
-  while (!steps.empty()) {
-    auto ready = steps.begin();
-    for (; ready != steps.end(); ++ready) {
-      const std::vector<std::size_t> from = sources(ready->second);
-      if (std::none_of(from.begin(), from.end(),
-                       [&](std::size_t source) { return steps.count(source) != 0; })) {
-        break;
-      }
-    }
-    if (ready == steps.end()) break;  // The rest feed back into each other.
-    computed_.push_back(std::move(ready->second));
-    steps.erase(ready);
-  }
+  computed_ = InDependencyOrder(std::move(steps), sources);
 
   for (const RankCorrelation& relation : relations_.correlations) {
     std::vector<std::size_t> columns;

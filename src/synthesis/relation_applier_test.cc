@@ -233,6 +233,25 @@ TEST(RelationApplierTest, SampleRowsAreKnownByValueNotByCellType) {
   EXPECT_FALSE(applier.CopiesSampleRow({Int(5), Text("X"), TableCellValue()}));
 }
 
+TEST(RelationApplierTest, StepsThatFeedBackIntoThemselvesAreLeftOut) {
+  // A and B compute each other; C reads A. None can be ordered, so all keep
+  // their drawn values, while the blank rules (listed last first) chain.
+  TableRelations relations;
+  relations.arithmetic.push_back({"A", "B", "B", ArithmeticRelation::Operation::Sum, 0});
+  relations.orders.push_back({"B", "C", false, true, {1}, 1});
+  relations.orders.push_back({"A", "B", false, true, {1}, 1});
+  relations.blanks.push_back({"C", "B", {""}});
+  relations.blanks.push_back({"B", "A", {"x"}});
+  const RelationApplier applier(relations, kColumns);
+  RandomGenerator random = Stream();
+  TableRow row = {Text("x"), Int(5), Int(9)};
+  applier.Apply(row, random, NoValue);
+  EXPECT_EQ(row, (TableRow{Text("x"), TableCellValue(), TableCellValue()}));
+  row = {Int(4), Int(5), Int(9)};
+  applier.Apply(row, random, NoValue);
+  EXPECT_EQ(row, (TableRow{Int(4), Int(5), Int(9)}));
+}
+
 TEST(RelationApplierTest, RelationsOverMissingColumnsAreLeftOut) {
   TableRelations relations;
   relations.arithmetic.push_back({"C", "A", "Gone", ArithmeticRelation::Operation::Sum, 0});
