@@ -34,10 +34,9 @@ TEST(RelationColumnsTest, FamiliesFollowTheKinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
-    ColumnProfile::Members members;
-    members.column_name = "X";
-    members.kind = c.kind;
-    EXPECT_EQ(FamilyOf(ColumnProfile(std::move(members))), c.family);
+    const ColumnProfile profile =
+        ColumnProfile("X").With([&](ColumnProfile::Members& m) { m.kind = c.kind; });
+    EXPECT_EQ(FamilyOf(profile), c.family);
   }
 }
 
