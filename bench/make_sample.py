@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Writes the 10-column customers sample the benchmarks read.
 
-    bench/make_sample.py OUTPUT.xlsx [ROWS]
+    bench/make_sample.py OUTPUT.xlsx [ROWS [COPIES]]
 
 ROWS (default 12) data rows below the header row: id, name, e-mail, state,
-money amount, signup date, status, phone, address and a boolean. Rows past the
+money amount, signup date, status, phone, address and a boolean. COPIES
+(default 1) repeats those ten columns side by side, headers numbered from the
+second copy on ("Amount2"), for a wide sheet. Rows past the
 first twelve repeat their shapes with new ids and varied values, so a large
 sample reads like a real one. Needs Debian's python3-openpyxl.
 """
@@ -43,19 +45,22 @@ def row(index: int, rng: random.Random) -> list:
 
 
 def main() -> None:
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         sys.exit(__doc__)
-    rows = int(sys.argv[2]) if len(sys.argv) == 3 else 12
+    rows = int(sys.argv[2]) if len(sys.argv) >= 3 else 12
+    copies = int(sys.argv[3]) if len(sys.argv) == 4 else 1
     rng = random.Random(12)
     workbook = openpyxl.Workbook(write_only=True)
     sheet = workbook.create_sheet("Customers")
-    sheet.append(HEADERS)
+    sheet.append([header + (str(copy + 1) if copy else "")
+                  for copy in range(copies) for header in HEADERS])
     money = openpyxl.styles.NamedStyle(name="money", number_format='"$"#,##0.00')
     day = openpyxl.styles.NamedStyle(name="day", number_format="yyyy-mm-dd")
     for index in range(rows):
-        values = row(index, rng)
+        values = row(index, rng) * copies
         cells = []
         for column, value in enumerate(values):
+            column %= len(HEADERS)
             cell = openpyxl.cell.WriteOnlyCell(sheet, value=value)
             if column == 4:
                 cell.style = money

@@ -29,6 +29,8 @@ test_packages=(
   libxlsxwriter-dev unzip                      # bench/run.sh's comparison writer
   r-cran-readxl                                # bench/run.sh's second comparison reader
   clang libclang-rt-14-dev                     # libFuzzer builds of the fuzz targets
+  chromium                                     # headless browser that prints the --report page
+  python3-html5lib                             # strict HTML check of the --report page
 )
 
 packages=("${build_packages[@]}")

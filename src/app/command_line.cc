@@ -76,7 +76,8 @@ bool IsOptionName(std::string_view arg) {
   static constexpr std::string_view kNames[] = {
       "-r",        "--rows",       "-o",        "--output",          "--sheet",
       "--seed",    "--name-style", "--explain", "--realistic-names", "--save-profile",
-      "--profile", "--today",      "--threads", "--keep-formats",    "--keep-patterns"};
+      "--profile", "--today",      "--threads", "--keep-formats",    "--keep-patterns",
+      "--report"};
   return std::find(std::begin(kNames), std::end(kNames), arg) != std::end(kNames);
 }
 
@@ -155,6 +156,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
       if (!has_value || args[i].empty()) return option + " needs a file path.";
       (option == "--profile" ? settings.profile_path : settings.save_profile_path) = args[i];
       ++i;
+    } else if (option == "--report") {
+      if (!has_value || args[i].empty()) return option + " needs a file path.";
+      settings.report_path = args[i];
+      ++i;
     } else if (option == "--today") {
       DateTime today;
       if (!has_value || !DateTime::TryParseIsoDate(args[i], today)) {
@@ -196,6 +201,48 @@ bool IsSameFile(const std::string& input_path, const std::string& output_path) {
   std::error_code error;
   if (!fs::exists(fs::path(output_path), error)) return false;
   return fs::equivalent(fs::path(input_path), fs::path(output_path), error) && !error;
+}
+
+// True when `a` and `b` name one file, existing or not: the same file when
+// both exist, else the same absolute path once normalised.
+bool NamesSameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (fs::exists(fs::path(a), error) && fs::exists(fs::path(b), error)) {
+    return fs::equivalent(fs::path(a), fs::path(b), error) && !error;
+  }
+  const fs::path absolute_a = fs::absolute(fs::path(a), error).lexically_normal();
+  if (error) return false;
+  const fs::path absolute_b = fs::absolute(fs::path(b), error).lexically_normal();
+  return !error && absolute_a == absolute_b;
+}
+
+// The report would replace a file the run reads or writes; nothing when its
+// path is free. An --explain run writes no workbook and so no report.
+std::optional<std::string> CheckReportPath(RunSettings& settings,
+                                           std::vector<std::string>& warnings) {
+  if (!settings.report_path) return std::nullopt;
+  if (settings.explain) {
+    warnings.push_back(
+        "'--report' does not apply to --explain, which writes no workbook; it was "
+        "ignored.");
+    settings.report_path.reset();
+    return std::nullopt;
+  }
+  const std::string& report = *settings.report_path;
+  const auto clash = [&](std::string_view what) {
+    return "The report path is the " + std::string(what) + "; choose another report path.";
+  };
+  if (!settings.input_path.empty() && NamesSameFile(report, settings.input_path)) {
+    return clash("input workbook");
+  }
+  if (settings.profile_path && NamesSameFile(report, *settings.profile_path)) {
+    return clash("profile file");
+  }
+  if (NamesSameFile(report, settings.output_path)) return clash("output workbook");
+  if (settings.save_profile_path && NamesSameFile(report, *settings.save_profile_path)) {
+    return clash("--save-profile file");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -265,6 +312,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         result.warnings.push_back(
             "'--keep-formats' does not apply to a saved profile; it was ignored.");
       }
+      if (auto error = CheckReportPath(settings, result.warnings)) {
+        return Failure(std::move(*error), std::move(result.warnings));
+      }
       result.action = CommandLineAction::Run;
       return result;
     }
@@ -295,6 +345,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (IsSameFile(settings.input_path, settings.output_path)) {
     return Failure("The output path is the input workbook; choose another output path.",
                    std::move(result.warnings));
+  }
+  if (auto error = CheckReportPath(settings, result.warnings)) {
+    return Failure(std::move(*error), std::move(result.warnings));
   }
   result.action = CommandLineAction::Run;
   return result;

@@ -41,6 +41,8 @@ struct RunSettings {
   /// Learn codes, blanks, digits and distributions from the cells, not only
   /// the default heuristics.
   bool keep_patterns = false;
+  /// Where to write the HTML report of the run.
+  std::optional<std::string> report_path;
 };
 
 enum class CommandLineAction {
@@ -82,6 +84,9 @@ std::int32_t AvailableCores();
 /// itself (compared as files, when the output exists). Unknown arguments and
 /// unusable values are ignored with a warning. The default output path is
 /// "synthesized_data.xlsx" in the input's absolute directory.
+/// A `--report` path that names the input workbook, the profile file, the
+/// output workbook or the `--save-profile` file is refused; with
+/// `--explain`, which writes no workbook, it is ignored with a warning.
 /// With `--profile` there is no input workbook: the arguments then start
 /// with an option, every argument is an option, and the default output lies
 /// beside the profile file. A `--profile` after an input workbook is refused.

@@ -275,6 +275,54 @@ TEST_F(CommandLineTest, RefusesAnOutputThatIsTheInputFile) {
   }
 }
 
+// The report must not replace a file the run reads or writes, however the
+// path is spelt, whether or not the file exists yet.
+TEST_F(CommandLineTest, RefusesAReportPathThatNamesAnotherFileOfTheRun) {
+  fs::create_symlink("sample.xlsx", "link.html");
+  std::ofstream("p.json") << "{}";
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // Null when the run goes ahead.
+  };
+  const Case cases[] = {
+      {{"sample.xlsx", "--report", "sample.xlsx"},
+       "The report path is the input workbook; choose another report path."},
+      {{"sample.xlsx", "--report", "link.html"},
+       "The report path is the input workbook; choose another report path."},
+      {{"sample.xlsx", "-o", "out", "--report", "./out.xlsx"},
+       "The report path is the output workbook; choose another report path."},
+      {{"sample.xlsx", "--report", "synthesized_data.xlsx"},
+       "The report path is the output workbook; choose another report path."},
+      {{"sample.xlsx", "--save-profile", "s.json", "--report", "x/../s.json"},
+       "The report path is the --save-profile file; choose another report path."},
+      {{"--profile", "p.json", "--report", "p.json"},
+       "The report path is the profile file; choose another report path."},
+      {{"--profile", "p.json", "-o", "o.xlsx", "--report", "o.xlsx"},
+       "The report path is the output workbook; choose another report path."},
+      {{"sample.xlsx", "--report", "report.html"}, nullptr},
+      {{"--profile", "p.json", "--report", "report.html"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine result = Parse(c.args);
+    if (c.error) {
+      EXPECT_EQ(result.action, CommandLineAction::Fail);
+      EXPECT_EQ(result.error, c.error);
+    } else {
+      EXPECT_EQ(result.action, CommandLineAction::Run) << result.error;
+      EXPECT_EQ(result.settings.report_path, "report.html");
+    }
+  }
+}
+
+TEST_F(CommandLineTest, ReportDoesNotApplyToExplain) {
+  const CommandLine result = ParseOptions({"--explain", "--report", "r.html"});
+  EXPECT_EQ(result.action, CommandLineAction::Run);
+  EXPECT_FALSE(result.settings.report_path);
+  EXPECT_EQ(result.warnings, std::vector<std::string>{"'--report' does not apply to --explain, "
+                                                      "which writes no workbook; it was ignored."});
+}
+
 TEST_F(CommandLineTest, KeepFormatsIsAFlagThatTakesNoValue) {
   struct Case {
     std::vector<std::string> args;
@@ -407,6 +455,8 @@ TEST_F(CommandLineTest, NewOptionsRefuseMissingOrBadValues) {
       {{"sample.xlsx", "--today", "0050-06-01"}, "--today must lie from 1900-01-01 to 9999-12-31."},
       {{"sample.xlsx", "--save-profile"}, "--save-profile needs a file path."},
       {{"sample.xlsx", "--save-profile", ""}, "--save-profile needs a file path."},
+      {{"sample.xlsx", "--report"}, "--report needs a file path."},
+      {{"sample.xlsx", "--report", ""}, "--report needs a file path."},
       {{"--profile"}, "--profile needs a file path."},
       {{"--rows", "5", "--profile"}, "--profile needs a file path."},
       {{"sample.xlsx", "--profile", "p.json"},

@@ -130,7 +130,7 @@ TEST_F(KeepPatternsEndToEndTest, OutputKeepsEachColumnsPattern) {
     EXPECT_EQ(statuses.size(), 3u);
     EXPECT_NEAR(statuses["OK"] / static_cast<double>(kRows), 0.75, 0.03);
     EXPECT_NEAR(statuses["WARN"] / static_cast<double>(kRows), 0.20, 0.03);
-    EXPECT_NEAR(resolved_blank / static_cast<double>(kRows), 0.25, 0.01);
+    EXPECT_EQ(resolved_blank, kRows / 4);
     // Booleans under a header that ends in "id" stay booleans.
     if (sample.starts_with("openpyxl")) {
       for (const TableCellValue& paid : columns["Paid"]) ASSERT_NE(paid.IfBoolean(), nullptr);

@@ -86,8 +86,8 @@ std::string CategoryList(const ColumnProfile& profile) {
   return text;
 }
 
-// What generation will draw on for the column.
-std::string Learned(const ColumnProfile& profile) {
+// What generation will draw on for the column by its kind's members alone.
+std::string LearnedByKind(const ColumnProfile& profile) {
   switch (profile.Kind()) {
     case ColumnDataKind::Boolean:
       return "true in " + FormatRealNumber(profile.TrueRatio() * 100) + "% of rows";
@@ -133,6 +133,17 @@ std::string Reason(const KindReason& reason) {
 
 }  // namespace
 
+std::string LearnedSummary(const ColumnProfile& profile) {
+  return DescribeLearnedPatterns(profile, LearnedByKind(profile));
+}
+
+std::optional<std::string> LearnedPatternSummary(const ColumnProfile& profile) {
+  std::string by_kind = LearnedByKind(profile);
+  std::string summary = DescribeLearnedPatterns(profile, by_kind);
+  if (summary == by_kind) return std::nullopt;
+  return summary;
+}
+
 std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles) {
   std::vector<Line> table;
   table.push_back({"#", "Column", "Kind", "Format", "Why", "Learned"});
@@ -141,7 +152,7 @@ std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profi
     table.push_back({std::to_string(i + 1), Cut(OneLine(profile.ColumnName()), kMaxHeaderWidth),
                      std::string(KindName(profile.Kind())),
                      std::string(DisplayFormatName(profile.DisplayFormat())),
-                     Reason(profile.Reason()), DescribeLearnedPatterns(profile, Learned(profile))});
+                     Reason(profile.Reason()), LearnedSummary(profile)});
   }
   std::array<std::size_t, kFields> widths{};
   for (const Line& line : table) {

@@ -3,6 +3,7 @@
 #ifndef TABLOOM_APP_PROFILE_EXPLANATION_H_
 #define TABLOOM_APP_PROFILE_EXPLANATION_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,15 @@
 #include "profiling/table_relations.h"
 
 namespace tabloom {
+
+/// What generation will draw on for the column, in words: its range, its
+/// categories, its e-mail pattern or phone layout, its number of samples,
+/// or what --keep-patterns learned in their place.
+std::string LearnedSummary(const ColumnProfile& profile);
+
+/// `LearnedSummary` when what --keep-patterns learned changes it, else
+/// nothing.
+std::optional<std::string> LearnedPatternSummary(const ColumnProfile& profile);
 
 /// A heading line and one line per profile: position (from 1), header, kind,
 /// display format, the reason for the kind, and what was learned (range,

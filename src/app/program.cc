@@ -1,6 +1,9 @@
 #include "app/program.h"
 
+#include <charconv>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -9,6 +12,7 @@
 #include "app/name_style_parser.h"
 #include "app/output_look.h"
 #include "app/profile_explanation.h"
+#include "app/run_report.h"
 #include "app/write_progress.h"
 #include "profiling/profile_file.h"
 #include "profiling/profile_inference.h"
@@ -82,6 +86,8 @@ struct Learned {
   std::vector<SampleColumnLook> column_looks;
   /// Found only with --keep-patterns, or loaded with the profile.
   TableRelations relations;
+  /// The sample table, kept only for a report; null for a saved profile.
+  std::unique_ptr<const ExcelTableData> sample;
 };
 
 Learned LoadProfile(const std::string& path, Console& console) {
@@ -89,8 +95,8 @@ Learned LoadProfile(const std::string& path, Console& console) {
   ProfileFile::SavedProfiles saved = ProfileFile::Load(path);
   console.WriteLine("  Sheet: " + saved.sheet_name +
                     ", columns: " + std::to_string(saved.profiles.size()));
-  Learned learned{
-      std::move(saved.sheet_name), {}, std::move(saved.profiles), {}, std::move(saved.relations)};
+  Learned learned{std::move(saved.sheet_name), {},     std::move(saved.profiles), {},
+                  std::move(saved.relations),  nullptr};
   for (const ColumnProfile& profile : learned.profiles) {
     learned.headers.push_back(profile.ColumnName());
   }
@@ -116,14 +122,52 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "more samples for tighter realism).");
   }
   std::vector<ColumnProfile> profiles =
-      BuildProfiles(table, ProfilingOptions{settings.keep_patterns}, &pool);
+      BuildProfiles(table, &pool, ProfilingOptions{settings.keep_patterns});
   TableRelations relations;
   if (settings.keep_patterns) relations = FindTableRelations(table, profiles);
-  return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
-                 std::move(table.column_looks), std::move(relations)};
+  if (settings.report_path) {
+    Learned learned{table.sheet_name,   table.headers,        std::move(profiles),
+                    table.column_looks, std::move(relations), nullptr};
+    learned.sample = std::make_unique<const ExcelTableData>(std::move(table));
+    return learned;
+  }
+  return Learned{std::move(table.sheet_name),   std::move(table.headers), std::move(profiles),
+                 std::move(table.column_looks), std::move(relations),     nullptr};
+}
+
+// What the head of the report tells about the run.
+ReportRun ReportRunOf(const RunSettings& settings, const Learned& learned,
+                      std::chrono::steady_clock::duration elapsed) {
+  ReportRun run;
+  run.from_profile = settings.profile_path.has_value();
+  run.source_path = run.from_profile ? *settings.profile_path : settings.input_path;
+  run.sheet_name = learned.sheet_name;
+  if (learned.sample) run.sample_rows = static_cast<std::int64_t>(learned.sample->RowCount());
+  run.rows_written = settings.row_count;
+  run.seed = settings.seed;
+  run.today = Clock::Today().ToIsoDateString();
+  run.today_fixed = settings.today.has_value();
+  run.options.push_back("--name-style " +
+                        std::string(NameStyleParser::StyleName(settings.name_style)));
+  if (settings.keep_formats) run.options.emplace_back("--keep-formats");
+  if (settings.keep_patterns) run.options.emplace_back("--keep-patterns");
+  run.version = TABLOOM_VERSION;
+  char seconds[32];
+  const auto written =
+      std::to_chars(seconds, seconds + sizeof seconds,
+                    std::chrono::duration<double>(elapsed).count(), std::chars_format::fixed, 2);
+  run.wall_time = std::string(seconds, written.ptr) + " s";
+  run.keep_patterns = settings.keep_patterns;
+  for (const ColumnProfile& profile : learned.profiles) {
+    if (const std::optional<std::string> found = LearnedPatternSummary(profile)) {
+      run.pattern_findings.push_back(profile.ColumnName() + ": " + *found);
+    }
+  }
+  return run;
 }
 
 void RunPipeline(const RunSettings& settings, Console& console) {
+  const auto started = std::chrono::steady_clock::now();
   std::optional<Clock::ScopedToday> today;
   if (settings.today) today.emplace(*settings.today);
 
@@ -161,6 +205,17 @@ void RunPipeline(const RunSettings& settings, Console& console) {
       OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,
                                settings.row_count, settings.keep_formats);
   CreateOutputDirectory(settings.output_path);
+  // The report's statistics are gathered as each block of rows is made.
+  std::optional<RunStatistics> statistics;
+  std::optional<StatisticsGatheringSource> gathering;
+  if (settings.report_path) {
+    statistics.emplace(
+        RunReport::Measures(learned.profiles, learned.sample.get(), settings.row_count),
+        learned.sample.get());
+    gathering.emplace(generator, *statistics);
+  }
+  const RowBlockSource& source =
+      gathering ? static_cast<const RowBlockSource&>(*gathering) : generator;
   ExcelWorkbookWriter::WriteOptions options;
   options.threads = settings.threads.value_or(AvailableCores());
   std::optional<WriteProgress> progress;
@@ -169,9 +224,16 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     options.on_rows_written = [&](std::int64_t rows) { progress->Update(rows); };
   }
   const ExcelWorkbookWriter::WriteSummary summary = ExcelWorkbookWriter::Write(
-      settings.output_path, learned.sheet_name, columns, generator, options);
+      settings.output_path, learned.sheet_name, columns, source, options);
   console.ClearProgress();
   if (!summary.cut_columns.empty()) console.WriteLine(CutTextsNote(summary.cut_columns));
+  if (settings.report_path) {
+    CreateOutputDirectory(*settings.report_path);
+    RunReport::Write(*settings.report_path,
+                     ReportRunOf(settings, learned, std::chrono::steady_clock::now() - started),
+                     RunReport::Columns(learned.profiles), *statistics);
+    console.WriteLine("  Wrote the report to '" + *settings.report_path + "'.");
+  }
   console.WriteLine("Wrote " + std::to_string(settings.row_count) + " synthesized rows to '" +
                         settings.output_path + "'.",
                     ConsoleColor::Green);
@@ -231,6 +293,7 @@ void PrintUsage(Console& console) {
       "  --profile <file>       Generate from saved profiles instead of a workbook\n"
       "  --keep-formats         Keep the sample's number formats and column widths\n"
       "  --keep-patterns        Learn codes, blanks, digits and distributions from the cells\n"
+      "  --report <file.html>   Write an HTML page comparing the output with the sample\n"
       "  -h, --help             Show this help\n"
       "  --version              Show the version\n"
       "\n"

@@ -104,6 +104,7 @@ const char kUsage[] =
     "  --profile <file>       Generate from saved profiles instead of a workbook\n"
     "  --keep-formats         Keep the sample's number formats and column widths\n"
     "  --keep-patterns        Learn codes, blanks, digits and distributions from the cells\n"
+    "  --report <file.html>   Write an HTML page comparing the output with the sample\n"
     "  -h, --help             Show this help\n"
     "  --version              Show the version\n"
     "\n"
@@ -1190,6 +1191,142 @@ TEST(StreamConsoleTest, ControlCharactersAreShownEscaped) {
   coloured.WriteErrorLine("Error: '\n'");
   EXPECT_EQ(tty_out.str(), "\x1b[92mWrote '\\x1b[0m'\x1b[0m\n");
   EXPECT_EQ(tty_err.str(), "\x1b[91mError: '\\x0a'\x1b[0m\n");
+}
+
+}  // namespace
+}  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+// The report page with its wall time, the one figure that changes from run
+// to run, taken out.
+std::string ReportWithoutWallTime(const fs::path& path) {
+  std::string page = ReadFile(path);
+  const std::string start = "<span id=\"wall-time\">";
+  const std::size_t at = page.find(start);
+  if (at != std::string::npos) {
+    page.erase(at + start.size(), page.find("</span>", at) - at - start.size());
+  }
+  return page;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+const std::vector<std::string> kExampleHeaders = {"CustomerId", "Amount", "Email", "Name",
+                                                  "SignupDate", "State",  "Status"};
+
+// Blocks finish out of order on several threads; their statistics are
+// counted in block order, so the page is the same, and the report changes
+// nothing in the workbook.
+TEST_F(EndToEndTest, ReportIsTheSameAtAnyThreadCountAndLeavesTheWorkbookAlone) {
+  const std::vector<std::string> common = {"customers.xlsx", "--seed", "7",    "--today",
+                                           "2026-01-02",     "--rows", "30000"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  ASSERT_EQ(Run(with({"-o", "plain.xlsx"})).exit_code, 0);
+  const std::string plain = ReadFile(directory_ / "plain.xlsx");
+  std::string first;
+  for (const std::string threads : {"1", "3", "8"}) {
+    SCOPED_TRACE(threads + " threads");
+    const RunResult result = Run(with(
+        {"--threads", threads, "-o", "t" + threads, "--report", "reports/r" + threads + ".html"}));
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("  Wrote the report to 'reports/r" + threads +
+                                      ".html'.\nWrote 30000 synthesized rows"));
+    EXPECT_TRUE(ReadFile(directory_ / ("t" + threads + ".xlsx")) == plain);
+    const std::string page =
+        ReportWithoutWallTime(directory_ / "reports" / ("r" + threads + ".html"));
+    if (first.empty()) first = page;
+    EXPECT_TRUE(page == first) << "differs from the one-thread report";
+  }
+  EXPECT_THAT(first, HasSubstr("<li>0 of 30,000 rows equal a sample row.</li>"));
+  EXPECT_THAT(first, HasSubstr("<dt>Rows written</dt><dd>30,000</dd>"));
+  EXPECT_THAT(first, HasSubstr("<li>30,000 rows counted of 30,000 written.</li>"));
+}
+
+bool HasHtml5lib() { return std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") == 0; }
+
+// Parses the page with html5lib in strict mode, which stops at the first
+// parse error; empty when the page is well-formed HTML.
+std::string HtmlErrors(const fs::path& page) {
+  const fs::path errors = page.string() + ".errors";
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys, html5lib; "
+      "html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], 'rb').read())\" '" +
+      page.string() + "' >'" + errors.string() + "' 2>&1";
+  if (std::system(command.c_str()) == 0) return "";
+  const std::string text = ReadFile(errors);
+  return text.empty() ? "html5lib failed" : text;
+}
+
+TEST_F(EndToEndTest, ReportForEveryWayOfRunning) {
+  ASSERT_EQ(Run({"customers.xlsx", "--save-profile", "p.json", "--explain"}).exit_code, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"customers.xlsx"}, "rows equal a sample row."},
+      {{"customers.xlsx", "--keep-formats"},
+       "<dt>Options</dt><dd>--name-style mock, --keep-formats"},
+      {{"customers.xlsx", "--keep-patterns", "--realistic-names"},
+       "--keep-patterns found:<ul>\n<li>Amount: 2 decimals"},
+      {{"--profile", "p.json"}, "No sample rows to compare the output rows with"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--rows", "500", "-o", "o.xlsx", "--report", "r.html"});
+    const RunResult result = Run(args);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string page = ReadFile(directory_ / "r.html");
+    EXPECT_THAT(page, HasSubstr(c.expected));
+    for (const std::string& header : kExampleHeaders) {
+      EXPECT_THAT(page, HasSubstr(". " + header + "</h3>"));
+    }
+    EXPECT_EQ(CountOf(page, "<svg class=\"chart\""), kExampleHeaders.size());
+    if (HasHtml5lib()) {
+      EXPECT_EQ(HtmlErrors(directory_ / "r.html"), "");
+    }
+  }
+}
+
+// A real browser prints the example's report: every column's name and its
+// chart (the legend written in each) reach the printed page.
+TEST_F(EndToEndTest, BrowserPrintsTheExampleReport) {
+  if (!HasProgram("chromium") || !HasProgram("pdftotext")) {
+    GTEST_SKIP() << "chromium or pdftotext missing";
+  }
+  ASSERT_EQ(
+      Run({"customers.xlsx", "--seed", "3", "--rows", "1000", "-o", "o.xlsx", "--report", "r.html"})
+          .exit_code,
+      0);
+  const std::string dir = directory_.string();
+  // A new empty profile, and nothing that reaches for the network.
+  const std::string command =
+      "cd '" + dir +
+      "' && timeout 120 chromium --headless --no-sandbox --disable-gpu "
+      "--disable-background-networking --disable-component-update --disable-sync --no-first-run "
+      "--user-data-dir='" +
+      dir + "/browser' --no-pdf-header-footer --print-to-pdf=r.pdf 'file://" + dir +
+      "/r.html' >browser.log 2>&1 && pdftotext -layout r.pdf r.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(directory_ / "browser.log");
+  const std::string text = ReadFile(directory_ / "r.txt");
+  for (const std::string& header : kExampleHeaders) {
+    EXPECT_THAT(text, HasSubstr(". " + header)) << header;
+  }
+  EXPECT_EQ(CountOf(text, "output (lower bar)"), kExampleHeaders.size());
+  EXPECT_THAT(text, HasSubstr("0 of 1,000 rows equal a sample row."));
 }
 
 }  // namespace

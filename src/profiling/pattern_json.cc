@@ -87,7 +87,7 @@ NumberPattern NumbersFromJson(const PatternJsonReader& reader) {
   pattern.decimals =
       static_cast<int>(reader.WholeNumber(kDecimals, 0, NumberPattern::kMaxDecimals));
   if (reader.Has(kStep)) {
-    pattern.step = reader.Number(kStep, 0, std::numeric_limits<double>::max());
+    pattern.step = reader.NonNegativeNumber(kStep);
   }
   if (reader.Has(kValues)) pattern.values = reader.Numbers(kValues);
   if (reader.Has(kWeights)) pattern.weights = reader.Weights(kWeights);
@@ -167,6 +167,14 @@ double PatternJsonReader::Number(std::string_view name, double min, double max) 
     Fail(name, "must lie from " + FormatRealNumber(min) + " to " + FormatRealNumber(max) + ".");
   }
   return x;
+}
+
+double PatternJsonReader::NonNegativeNumber(std::string_view name) const {
+  const PatternJsonValue& value = Get(name);
+  if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
+    Fail(name, "must be a number of 0 or more.");
+  }
+  return value.get<double>();
 }
 
 std::int64_t PatternJsonReader::WholeNumber(std::string_view name, std::int64_t min,

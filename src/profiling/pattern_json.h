@@ -40,6 +40,8 @@ class PatternJsonReader {
   bool Boolean(std::string_view name) const;
   /// A finite number from `min` to `max`.
   double Number(std::string_view name, double min, double max) const;
+  /// A finite number of 0 or more.
+  double NonNegativeNumber(std::string_view name) const;
   std::int64_t WholeNumber(std::string_view name, std::int64_t min, std::int64_t max) const;
   std::string Text(std::string_view name) const;
   /// A list of finite numbers.

@@ -75,6 +75,28 @@ TEST(PatternJsonTest, RefusesBadPatterns) {
       {R"({"blank_share": -0.1})", "member 'patterns.blank_share': must lie from 0 to 1."},
       {R"({"blank_share": "half"})", "member 'patterns.blank_share': must be a number."},
       {R"({"id_column": 1})", "member 'patterns.id_column': must be true or false."},
+      {R"({"numbers": {"points": [1]}})", "member 'patterns.numbers.decimals': missing."},
+      {R"({"numbers": {"decimals": 16, "points": [1]}})",
+       "member 'patterns.numbers.decimals': must be a whole number from 0 to 15."},
+      {R"({"numbers": {"decimals": 0}})",
+       "member 'patterns.numbers.values': give either values with weights or points."},
+      {R"({"numbers": {"decimals": 0, "values": [1], "weights": [1], "points": [1]}})",
+       "member 'patterns.numbers.points': give either values with weights or points."},
+      {R"({"numbers": {"decimals": 0, "values": [1, 2], "weights": [1]}})",
+       "member 'patterns.numbers.weights': holds 1 weights for 2 values."},
+      {R"({"numbers": {"decimals": 0, "values": [1], "weights": [0]}})",
+       "member 'patterns.numbers.weights': must not all be 0."},
+      {R"({"numbers": {"decimals": 0, "points": [3, 1]}})",
+       "member 'patterns.numbers.points': must be in ascending order."},
+      {R"({"numbers": {"decimals": 0, "points": []}})",
+       "member 'patterns.numbers.points': holds no point."},
+      {R"({"numbers": {"decimals": 0, "step": -1, "points": [1]}})",
+       "member 'patterns.numbers.step': must be a number of 0 or more."},
+      {R"({"dates": {"time_step_seconds": 60, "points": ["2024-01-01 25:00:00"]}})",
+       "member 'patterns.dates.points': must be a list of date-times written yyyy-mm-dd "
+       "hh:mm:ss."},
+      {R"({"dates": {"time_step_seconds": -1, "points": ["2024-01-01"]}})",
+       "member 'patterns.dates.time_step_seconds': must be a whole number from 0 to 86400."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.patterns);

@@ -13,11 +13,15 @@
 #include "profiling/learned_patterns.h"
 #include "profiling/number_pattern.h"
 #include "profiling/profile_inference.h"
+#include "profiling/profile_refinement.h"
 
 namespace tabloom {
 namespace {
 
 using Members = ColumnProfile::Members;
+
+// The fewest cells that make one value throughout a rule to keep.
+constexpr std::size_t kFewestForOneValue = 3;
 
 // The most distinct values a column of n present cells may hold and still be
 // drawn as a set of values with their counts; the same cap as categories.
@@ -113,8 +117,8 @@ ColumnProfile DecideTextKind(const std::string& column_name, const SampleColumn&
                       : KindReason{KindReason::Basis::ValueShape, "texts shaped like addresses"},
                   true);
   }
-  // One text throughout is that text in every row.
-  if (free_text && !by_cells.TextSamples().empty() &&
+  // One text throughout is that text in every row, once seen often enough.
+  if (free_text && samples.size() >= kFewestForOneValue &&
       std::all_of(by_cells.TextSamples().begin(), by_cells.TextSamples().end(),
                   [&](std::string_view text) { return text == by_cells.TextSamples().front(); })) {
     TextListBuilder one(by_cells.members().text_samples);
@@ -168,9 +172,12 @@ ColumnProfile DecideKind(const std::string& column_name, const SampleColumn& pre
   return by_cells;
 }
 
-// The value rules learned for the column's kind.
-void LearnValues(const std::string& column_name, const ColumnProfile& profile,
-                 const SampleColumn& present, LearnedPatterns& patterns) {
+// The value rules learned for the column's kind. A single value seen in
+// fewer than `kFewestForOneValue` cells is too little to repeat in every row:
+// such a column keeps no rule, and its flat range is widened as without the
+// option.
+ColumnProfile LearnValues(const std::string& column_name, const ColumnProfile& profile,
+                          const SampleColumn& present, LearnedPatterns& patterns) {
   const std::size_t cap = CategoryCap(present.size());
   switch (profile.Kind()) {
     case ColumnDataKind::Integer:
@@ -181,15 +188,23 @@ void LearnValues(const std::string& column_name, const ColumnProfile& profile,
       // real ones, however many there are.
       const bool keys =
           profile.Kind() == ColumnDataKind::Integer && HeaderWords::IsIdHeader(column_name);
-      if (!numbers.empty()) {
-        patterns.numbers =
-            NumberPattern::Learn(numbers, keys ? std::numeric_limits<std::size_t>::max() : cap);
+      if (numbers.empty()) break;
+      NumberPattern pattern =
+          NumberPattern::Learn(numbers, keys ? std::numeric_limits<std::size_t>::max() : cap);
+      if (pattern.values.size() == 1 && numbers.size() < kFewestForOneValue) {
+        // Only the kind decides the widening; the header already did its part.
+        return ExpandFlatNumericRanges("", profile);
       }
+      patterns.numbers = std::move(pattern);
       break;
     }
     case ColumnDataKind::DateTime: {
       const std::vector<DateTime> dates = ExtractDates(present);
-      if (!dates.empty()) patterns.dates = DatePattern::Learn(dates, cap);
+      if (dates.empty()) break;
+      DatePattern pattern = DatePattern::Learn(dates, cap);
+      // The generator widens a flat date range by itself.
+      if (pattern.values.size() == 1 && dates.size() < kFewestForOneValue) break;
+      patterns.dates = std::move(pattern);
       break;
     }
     case ColumnDataKind::Boolean:
@@ -205,6 +220,7 @@ void LearnValues(const std::string& column_name, const ColumnProfile& profile,
     case ColumnDataKind::Address:
     case ColumnDataKind::Text: break;
   }
+  return profile;
 }
 
 }  // namespace
@@ -229,7 +245,7 @@ ColumnProfile LearnColumnProfile(const std::string& column_name, const SampleCol
     bool id_column = false;
     profile = DecideKind(column_name, present, InferFromCellTypes(column_name, present), id_column);
     patterns->id_column = id_column;
-    if (!id_column) LearnValues(column_name, profile, present, *patterns);
+    if (!id_column) profile = LearnValues(column_name, profile, present, *patterns);
   }
   return profile.With([&](Members& m) { m.patterns = std::move(patterns); });
 }

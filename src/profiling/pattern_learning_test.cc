@@ -105,6 +105,16 @@ TEST(PatternLearningTest, OneValueThroughoutStaysOneValue) {
   const ColumnProfile rate = Learn("Rate", Repeat(TableCellValue::FromDouble(0.19), 4));
   ASSERT_TRUE(rate.Patterns()->numbers);
   EXPECT_THAT(rate.Patterns()->numbers->values, ElementsAre(0.19));
+
+  // Seen in only one or two cells, a value is no rule: the column varies as
+  // without the option.
+  const ColumnProfile few = Learn("Rate", Repeat(TableCellValue::FromDouble(0.19), 2));
+  EXPECT_FALSE(few.Patterns()->numbers);
+  EXPECT_DOUBLE_EQ(few.DecimalMax(), 0.19 * 1.5);
+  EXPECT_EQ(Learn("Currency", Repeat(Text("EUR"), 2)).Kind(), ColumnDataKind::Text);
+  EXPECT_FALSE(Learn("Day", Repeat(TableCellValue::FromDate(DateTime::FromParts(2024, 1, 2)), 1))
+                   .Patterns()
+                   ->dates);
 }
 
 TEST(PatternLearningTest, RepeatingKeysDrawTheSampleValuesByWeight) {

@@ -273,15 +273,15 @@ ColumnProfile InferFromCellTypes(const std::string& column_name,
   return InferFromValues(column_name, present_cells);
 }
 
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
-                                         const ProfilingOptions& options, WorkerPool* pool) {
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool,
+                                         const ProfilingOptions& options) {
   // Columns are profiled apart, each into its own place, so the profiles
   // and the first error do not depend on how many threads share the work.
   std::vector<std::optional<ColumnProfile>> built(table.headers.size());
   const auto build = [&](std::size_t column) {
     try {
-      const SampleColumn cells =
-          column < table.columns.size() ? table.columns[column] : SampleColumn();
+      const SampleColumn no_cells;
+      const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
       built[column] = options.keep_patterns
                           ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
                           : BuildColumnProfile(table.headers[column], cells);

@@ -32,12 +32,11 @@ inline constexpr std::size_t kMaxCategoryUnits = 255;
 /// `ArgumentOutOfRangeError` ("The added or subtracted value results in an
 /// un-representable DateTime. (Parameter 'value')") only when widening a flat
 /// date range would leave the calendar; nothing else in a table makes it fail.
-/// With `options.keep_patterns` each column is learned by
-/// `LearnColumnProfile` instead. With `pool`, columns are profiled on its
-/// workers; the result and the error are the same.
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table,
-                                         const ProfilingOptions& options = {},
-                                         WorkerPool* pool = nullptr);
+/// With `pool`, columns are profiled on its workers; the result and the
+/// error are the same. With `options.keep_patterns` each column is learned
+/// by `LearnColumnProfile` instead.
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool = nullptr,
+                                         const ProfilingOptions& options = {});
 
 /// The final profile of the column `column_name` whose cells, in row order,
 /// are `column_cells` (blank cells are skipped). With n present cells, and

@@ -62,10 +62,8 @@ TEST(LearnedPatternsGenerationTest, BlankShareIsReproduced) {
         ASSERT_NE(row[0].IfInteger(), nullptr);
       }
     }
-    EXPECT_NEAR(static_cast<double>(blanks) / 10000.0, c.share, 0.01);
-    if (c.share == 0.0 || c.share == 1.0) {
-      EXPECT_EQ(static_cast<double>(blanks) / 10000.0, c.share);
-    }
+    // Met to the cell, not only on average.
+    EXPECT_NEAR(static_cast<double>(blanks), c.share * 10000, 0.5);
   }
 }
 

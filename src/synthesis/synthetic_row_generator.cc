@@ -8,6 +8,7 @@
 #include "profiling/column_header_hints.h"
 #include "profiling/learned_patterns.h"
 #include "synthesis/address_generator.h"
+#include "synthesis/blank_quota.h"
 #include "synthesis/free_text_generator.h"
 #include "synthesis/learned_cell_maker.h"
 #include "synthesis/person_name_generator.h"
@@ -260,9 +261,8 @@ std::string_view PickCategory(const ColumnPlan& plan, RandomGenerator& random) {
   return categories.back();
 }
 
-// A cell that the blank share leaves present.
-TableCellValue GeneratePresentCell(const ColumnPlan& plan, std::int64_t row_index,
-                                   std::int64_t row_id, BlockStreams& streams) {
+TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
+                            BlockStreams& streams) {
   RandomGenerator& random = streams.values;
   if (plan.learned) return plan.learned->Make(random, row_index, row_id);
   switch (plan.rule) {
@@ -318,17 +318,6 @@ TableCellValue GeneratePresentCell(const ColumnPlan& plan, std::int64_t row_inde
   return TableCellValue::FromText(plan.free_text->Generate(random, row_id));
 }
 
-TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std::int64_t row_id,
-                            BlockStreams& streams) {
-  // Drawn only for a share strictly between 0 and 1, so that columns
-  // without blanks draw as they would without learned patterns.
-  if (plan.blank_share > 0 &&
-      (plan.blank_share >= 1 || streams.values.NextDouble() < plan.blank_share)) {
-    return TableCellValue();
-  }
-  return GeneratePresentCell(plan, row_index, row_id, streams);
-}
-
 }  // namespace
 
 class SyntheticRowGenerator::Plan {
@@ -347,6 +336,7 @@ class SyntheticRowGenerator::Plan {
         continue;
       }
       columns_.push_back(PlanColumn(profile, name_style, row_count));
+      has_blanks_ = has_blanks_ || columns_.back().blank_share > 0;
     }
     if (!relations.empty()) {
       relations_.emplace(relations, column_names_);
@@ -389,6 +379,13 @@ class SyntheticRowGenerator::Plan {
           RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Relations);
     }
     rows.resize(static_cast<std::size_t>(count));
+    // Learned blanks; empty when no column has any.
+    std::vector<BlankQuota> blanks;
+    if (has_blanks_) {
+      blanks.reserve(columns_.size());
+      for (const ColumnPlan& column : columns_)
+        blanks.emplace_back(column.blank_share, first, count);
+    }
     for (std::int64_t i = 0; i < count; ++i) {
       TableRow& row = rows[static_cast<std::size_t>(i)];
       row.resize(columns_.size());
@@ -403,14 +400,19 @@ class SyntheticRowGenerator::Plan {
       for (int draw = 0;; ++draw) {
         for (std::size_t c = 0; c < columns_.size(); ++c) {
           if (numbers_only && !Redrawable(row[c], c)) continue;
+          // The blank draw comes first, and only for a share strictly
+          // between 0 and 1, so that columns without blanks draw as without
+          // patterns.
+          if (has_blanks_ && blanks[c].NextIsBlank(streams.values)) {
+            row[c] = TableCellValue();
+            continue;
+          }
           row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
         }
         if (!relations_) break;
         relations_->Apply(
             row, *relation_stream,
-            [&](std::size_t c) {
-              return GeneratePresentCell(columns_[c], row_index, row_id, streams);
-            },
+            [&](std::size_t c) { return GenerateCell(columns_[c], row_index, row_id, streams); },
             numbers_only);
         if (draw + 1 >= kMaxRowDraws || !relations_->CopiesSampleRow(row)) break;
         // Numbers computed from the texts may leave nothing to change;
@@ -431,6 +433,7 @@ class SyntheticRowGenerator::Plan {
   std::vector<std::string> column_names_;
   std::optional<RelationApplier> relations_;
   bool has_id_column_ = false;
+  bool has_blanks_ = false;
   std::int64_t id_start_ = 0;
   std::uint64_t run_seed_ = 0;
 };

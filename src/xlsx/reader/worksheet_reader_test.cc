@@ -272,6 +272,9 @@ TEST(WorksheetReaderTest, KeepsTheCellLimitForAllPiecesTogether) {
     EXPECT_THAT([&] { (void)ExcelWorkbookReader::ReadFromBuffer(package, {}, settings); },
                 ThrowsMessage<InvalidOperationError>(StrEq(message)));
     EXPECT_GT(counts.pieces, 2u);
+    // The pieces failed because the cells of all of them reached the
+    // limit, and never held more.
+    EXPECT_GT(counts.most_cells, 5'000'000u - kHeaders);
     EXPECT_LE(counts.most_cells, 5'000'000u);
   }
 }

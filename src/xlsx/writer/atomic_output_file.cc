@@ -164,7 +164,9 @@ OutputFileCalls OutputFileCalls::System() {
       },
       [](int fd) { return fsync(fd); },
       [](int from_directory, const char* from, int to_directory, const char* to, unsigned flags) {
-        return renameat2(from_directory, from, to_directory, to, flags);
+        // renameat2 only where a flag needs it: some kernels lack it.
+        return flags == 0 ? renameat(from_directory, from, to_directory, to)
+                          : renameat2(from_directory, from, to_directory, to, flags);
       }};
 }
 
@@ -309,11 +311,12 @@ void AtomicOutputFile::Commit() {
     FailChanged();
   }
   // A new file must not replace one that appeared meanwhile; a file system
-  // that cannot refuse that (EINVAL) gets the plain move the check allowed.
+  // or kernel that cannot refuse that (EINVAL, ENOSYS) gets the plain move
+  // the check above allowed.
   const unsigned flags = replaces_ ? 0 : RENAME_NOREPLACE;
   int moved = calls_.rename(directory_fd_, pending_->name.c_str(), directory_fd_,
                             target_name_.c_str(), flags);
-  if (moved != 0 && errno == EINVAL && flags != 0) {
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS) && flags != 0) {
     moved = calls_.rename(directory_fd_, pending_->name.c_str(), directory_fd_,
                           target_name_.c_str(), 0);
   }

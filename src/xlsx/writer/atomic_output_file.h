@@ -23,8 +23,8 @@ struct OutputFileCalls {
   int (*rename)(int from_directory, const char* from, int to_directory, const char* to,
                 unsigned flags);
 
-  /// openat (mode 0666 less the umask, never through a link), fsync and
-  /// renameat2.
+  /// openat (mode 0666 less the umask, never through a link), fsync, and
+  /// renameat, or renameat2 when a flag is given.
   static OutputFileCalls System();
 };
 

@@ -1,0 +1,249 @@
+#include "report/column_statistics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tabloom {
+namespace {
+
+using Members = ColumnProfile::Members;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+template <typename Change>
+ColumnProfile Make(ColumnDataKind kind, Change change) {
+  return ColumnProfile("Column").With([&](Members& m) {
+    m.kind = kind;
+    change(m);
+  });
+}
+
+TableCellValue Int(std::int64_t value) { return TableCellValue::FromInteger(value); }
+TableCellValue Text(std::string text) { return TableCellValue::FromText(std::move(text)); }
+
+ColumnTally Tally(const ColumnMeasure& measure, const std::vector<TableCellValue>& values) {
+  ColumnTally tally = measure.EmptyTally();
+  for (const TableCellValue& value : values) tally.Count(measure.Code(value));
+  return tally;
+}
+
+TEST(ColumnStatisticsTest, NumbersAreComparedExactlyAtEverySampleValue) {
+  const ColumnProfile profile = Make(ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = 1;
+    m.integer_max = 4;
+  });
+  const std::vector<TableCellValue> sample = {Int(1), Int(2),    TableCellValue::FromDouble(2.0),
+                                              Int(4), Text(" "), Text("n/a")};
+  const ColumnMeasure measure =
+      ColumnMeasure::FromSample(profile, SampleColumn::FromValues(sample), 100);
+  const ColumnTally& reference = measure.Reference();
+  EXPECT_EQ(reference.cells, 6);
+  EXPECT_EQ(reference.blanks, 1);
+  EXPECT_EQ(reference.unmeasured, 1);
+  // Points 1, 2, 4: a bucket for each and for each gap around them.
+  EXPECT_THAT(reference.buckets, ElementsAre(0, 1, 0, 2, 0, 1, 0));
+  // 1, 2, "n/a" and 4 are distinct; 2 and 2.0 are one value.
+  EXPECT_DOUBLE_EQ(reference.distinct.Estimate(), 4);
+
+  // 3 falls between the points 2 and 4: the cumulative shares part by a
+  // quarter there (0.75 against 0.5).
+  const ColumnTally output = Tally(measure, {Int(1), Int(2), Int(3), Int(4)});
+  EXPECT_THAT(output.buckets, ElementsAre(0, 1, 0, 1, 1, 1, 0));
+  EXPECT_DOUBLE_EQ(*measure.Score(output), 0.75);
+  EXPECT_DOUBLE_EQ(*measure.Score(Tally(measure, {Int(1), Int(2), Int(2), Int(4)})), 1.0);
+}
+
+TEST(ColumnStatisticsTest, WholeNumbersFallInWholeBinsAndOutliersBesideThem) {
+  const ColumnProfile profile = Make(ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = 0;
+    m.integer_max = 99;
+  });
+  const ColumnMeasure measure =
+      ColumnMeasure::FromSample(profile, SampleColumn::FromValues({{Int(5), Int(50)}}), 10);
+  EXPECT_EQ(measure.BinCount(), 10u);
+  EXPECT_EQ(measure.BinLabel(0), "0 \u2013 9");
+  EXPECT_EQ(measure.BinLabel(9), "90 \u2013 99");
+  EXPECT_EQ(measure.BelowLabel(), "below 0");
+  EXPECT_EQ(measure.AboveLabel(), "above 99");
+  const ColumnTally output = Tally(measure, {Int(-1), Int(0), Int(9), Int(10), Int(99), Int(100)});
+  EXPECT_THAT(output.bins, ElementsAre(2, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+}
+
+TEST(ColumnStatisticsTest, DecimalAxisKeepsItsTopInTheLastBin) {
+  const ColumnProfile profile = Make(ColumnDataKind::Currency, [](Members& m) {
+    m.decimal_min = 0;
+    m.decimal_max = 1;
+  });
+  const ColumnMeasure measure = ColumnMeasure::FromSample(
+      profile, SampleColumn::FromValues({{TableCellValue::FromDouble(0.5)}}), 10);
+  EXPECT_EQ(measure.BinLabel(0), "0.00 \u2013 0.10");
+  const ColumnTally output =
+      Tally(measure, {TableCellValue::FromDouble(1.0), TableCellValue::FromDouble(1.5), Text("x")});
+  EXPECT_EQ(output.bins[9], 1);
+  EXPECT_EQ(output.bins[ColumnMeasure::kBins + 1], 1);
+  EXPECT_EQ(output.unmeasured, 1);
+}
+
+// Ranges as wide as the numbers reach still give finite bins and labels.
+TEST(ColumnStatisticsTest, ExtremeRangesKeepTheirBinsFinite) {
+  const ColumnProfile wide_whole = Make(ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = std::numeric_limits<std::int64_t>::min();
+    m.integer_max = std::numeric_limits<std::int64_t>::max();
+  });
+  const ColumnMeasure whole =
+      ColumnMeasure::FromSample(wide_whole, SampleColumn::FromValues({{Int(0)}}), 10);
+  EXPECT_EQ(whole.BinLabel(0).substr(0, 21), "-9223372036854775808 ");
+  EXPECT_EQ(Tally(whole, {Int(std::numeric_limits<std::int64_t>::max())}).bins[9], 1);
+
+  const ColumnProfile wide_real = Make(ColumnDataKind::Decimal, [](Members& m) {
+    m.decimal_min = -1e308;
+    m.decimal_max = 1e308;
+  });
+  const ColumnMeasure real = ColumnMeasure::FromSample(
+      wide_real, SampleColumn::FromValues({{TableCellValue::FromDouble(0)}}), 10);
+  const ColumnTally tally =
+      Tally(real, {TableCellValue::FromDouble(-1e308), TableCellValue::FromDouble(0),
+                   TableCellValue::FromDouble(1e308)});
+  EXPECT_EQ(tally.bins[0], 1);
+  EXPECT_EQ(tally.bins[5], 1);
+  EXPECT_EQ(tally.bins[9], 1);
+  EXPECT_FALSE(real.BinLabel(9).empty());
+}
+
+TEST(ColumnStatisticsTest, DatesAreCountedInDaysAndLabelledAsDates) {
+  const ColumnProfile profile = Make(ColumnDataKind::DateTime, [](Members& m) {
+    m.date_min = DateTime::FromParts(2024, 1, 1);
+    m.date_max = DateTime::FromParts(2024, 1, 10);
+  });
+  const ColumnMeasure measure = ColumnMeasure::FromSample(
+      profile,
+      SampleColumn::FromValues(
+          {{TableCellValue::FromDate(DateTime::FromParts(2024, 1, 3)), Text("2024-01-05")}}),
+      10);
+  EXPECT_EQ(measure.Reference().unmeasured, 0);
+  EXPECT_EQ(measure.BinCount(), 10u);
+  EXPECT_EQ(measure.BinLabel(2), "2024-01-03");
+  EXPECT_THAT(measure.Reference().bins, ElementsAre(0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0));
+}
+
+TEST(ColumnStatisticsTest, CategoriesIncludeTheProfilesAndCountTheRestAsOther) {
+  const ColumnProfile profile = Make(ColumnDataKind::Categorical, [](Members& m) {
+    m.categories = ColumnProfile::MakeTextList({"a", "b", "Pending"});
+    m.category_weights = ColumnProfile::MakeWeightList({2, 1, 1});
+  });
+  const ColumnMeasure measure = ColumnMeasure::FromSample(
+      profile, SampleColumn::FromValues({{Text("a"), Text("b"), Text("a"), Text("")}}), 10);
+  EXPECT_THAT(measure.Categories(), ElementsAre("a", "b", "Pending"));
+  EXPECT_THAT(measure.Reference().buckets, ElementsAre(2, 1, 0, 0));
+  const ColumnTally output = Tally(measure, {Text("a"), Text("Pending"), Text("z"), Text("a")});
+  EXPECT_THAT(output.buckets, ElementsAre(2, 0, 1, 1));
+  // |2/3 - 1/2| + |1/3 - 0| + |0 - 1/4| + |0 - 1/4|, halved.
+  EXPECT_NEAR(*measure.Score(output), 1 - (1.0 / 6 + 1.0 / 3 + 0.25 + 0.25) / 2, 1e-12);
+}
+
+TEST(ColumnStatisticsTest, TextLengthsCountUtf16Units) {
+  const ColumnProfile profile = Make(ColumnDataKind::Text, [](Members&) {});
+  const ColumnMeasure measure = ColumnMeasure::FromSample(
+      profile, SampleColumn::FromValues({{Text("ab"), Text("\u00e9\u00e9"), Text("\U0001F600")}}),
+      10);
+  // Three texts of two units each: one point.
+  EXPECT_THAT(measure.Reference().buckets, ElementsAre(0, 3, 0));
+  EXPECT_DOUBLE_EQ(*measure.Score(Tally(measure, {Text("xy")})), 1.0);
+  // Half the output is shorter than every sample, half longer.
+  EXPECT_DOUBLE_EQ(*measure.Score(Tally(measure, {Text("x"), Text("xyz")})), 0.5);
+  EXPECT_DOUBLE_EQ(*measure.Score(Tally(measure, {Text("xyz")})), 0.0);
+}
+
+TEST(ColumnStatisticsTest, ProfilesStandInForAMissingSample) {
+  struct Case {
+    const char* what;
+    ColumnProfile profile;
+    std::vector<TableCellValue> output;
+    double expected_score;
+  };
+  const Case cases[] = {
+      {"true share",
+       Make(ColumnDataKind::Boolean, [](Members& m) { m.true_ratio = 0.25; }),
+       {TableCellValue::FromBoolean(true), TableCellValue::FromBoolean(false),
+        TableCellValue::FromBoolean(false), TableCellValue::FromBoolean(false)},
+       1.0},
+      {"category weights",
+       Make(ColumnDataKind::Categorical,
+            [](Members& m) {
+              m.categories = ColumnProfile::MakeTextList({"x", "y"});
+              m.category_weights = ColumnProfile::MakeWeightList({3, 1});
+            }),
+       {Text("x"), Text("x")},
+       0.75},
+      // 1001 evenly spread values; all output at the bottom leaves one of
+      // them below or at it.
+      {"range as spread values",
+       Make(ColumnDataKind::Decimal,
+            [](Members& m) {
+              m.decimal_min = 0;
+              m.decimal_max = 10;
+            }),
+       {TableCellValue::FromDouble(0)},
+       1.0 / 1001},
+      {"text sample lengths",
+       Make(ColumnDataKind::Email,
+            [](Members& m) {
+              m.text_samples = ColumnProfile::MakeTextList({"a@b.c", "ab@b.c"});
+            }),
+       {Text("x@y.z")},
+       0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ColumnMeasure measure = ColumnMeasure::FromProfile(c.profile, 10);
+    EXPECT_TRUE(measure.IsFromProfile());
+    EXPECT_EQ(measure.Reference().cells, 0);
+    EXPECT_NEAR(*measure.Score(Tally(measure, c.output)), c.expected_score, 1e-12);
+  }
+}
+
+TEST(ColumnStatisticsTest, IdentifiersAreShownButNotScored) {
+  const ColumnProfile profile =
+      Make(ColumnDataKind::SequentialInteger, [](Members& m) { m.next_sequential_value = 4; });
+  const ColumnMeasure measure =
+      ColumnMeasure::FromSample(profile, SampleColumn::FromValues({{Int(1), Int(2), Int(3)}}), 100);
+  EXPECT_FALSE(measure.Score(Tally(measure, {Int(4), Int(5)})));
+  // The axis reaches the last id the output gets, 103.
+  EXPECT_EQ(measure.AboveLabel(), "above 110");
+  EXPECT_EQ(Tally(measure, {Int(103)}).bins[ColumnMeasure::kBins + 1], 0);
+}
+
+TEST(ColumnStatisticsTest, CellHashTreatsWholeNumbersAlikeWhateverTheyAreHeldIn) {
+  EXPECT_EQ(CellHash(Int(5)), CellHash(TableCellValue::FromDouble(5.0)));
+  EXPECT_TRUE(SameCellValue(Int(5), TableCellValue::FromDouble(5.0)));
+  EXPECT_NE(CellHash(Int(5)), CellHash(Text("5")));
+  EXPECT_FALSE(SameCellValue(Int(5), Text("5")));
+  EXPECT_EQ(CellHash(TableCellValue()), CellHash(Text("  ")));
+  EXPECT_TRUE(SameCellValue(TableCellValue(), Text("  ")));
+  EXPECT_FALSE(SameCellValue(TableCellValue::FromDouble(0.5), TableCellValue::FromDouble(0.25)));
+}
+
+TEST(DistinctSketchTest, ExactUpToItsSizeAndCloseBeyond) {
+  DistinctSketch small;
+  for (std::uint64_t i = 0; i < 100; ++i)
+    small.Add(CellHash(Int(static_cast<std::int64_t>(i % 50))));
+  EXPECT_TRUE(small.IsExact());
+  EXPECT_DOUBLE_EQ(small.Estimate(), 50);
+
+  DistinctSketch a;
+  DistinctSketch b;
+  DistinctSketch whole;
+  for (std::int64_t i = 0; i < 200'000; ++i) {
+    (i % 2 == 0 ? a : b).Add(CellHash(Int(i)));
+    whole.Add(CellHash(Int(i)));
+  }
+  a.Merge(b);
+  EXPECT_FALSE(a.IsExact());
+  EXPECT_DOUBLE_EQ(a.Estimate(), whole.Estimate());
+  EXPECT_NEAR(a.Estimate(), 200'000, 200'000 * 0.05);
+}
+
+}  // namespace
+}  // namespace tabloom

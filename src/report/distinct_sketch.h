@@ -1,0 +1,62 @@
+// Counts distinct values in bounded memory: exact up to `kKeptHashes`
+// distinct values, an estimate beyond (the k smallest of the values'
+// 64-bit hashes). Merging two sketches gives what one sketch of all the
+// values gives, in any order.
+#ifndef TABLOOM_REPORT_DISTINCT_SKETCH_H_
+#define TABLOOM_REPORT_DISTINCT_SKETCH_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tabloom {
+
+class DistinctSketch {
+ public:
+  static constexpr std::size_t kKeptHashes = 4096;
+  static constexpr std::size_t kMinPending = 256;
+
+  /// Counts a value by its hash, which must spread values evenly.
+  void Add(std::uint64_t hash) {
+    if (hash >= ceiling_ || (kept_.size() == kKeptHashes && hash >= kept_.back())) return;
+    // Columns of few values repeat the kept hashes over and over; once the
+    // sketch is full, a repeat is rare and folding drops it.
+    if (kept_.size() < kKeptHashes && std::binary_search(kept_.begin(), kept_.end(), hash)) {
+      return;
+    }
+    pending_.push_back(hash);
+    // Folding once as many are pending as are kept costs a few steps per
+    // hash, however many are kept.
+    if (pending_.size() >= std::max<std::size_t>(kMinPending, kept_.size())) Compact();
+  }
+  void Merge(const DistinctSketch& other);
+
+  /// Drops every later hash from `ceiling` up: for a part of the values
+  /// whose whole already keeps `kKeptHashes` hashes below `ceiling`, since
+  /// those hashes can no longer be among the whole's smallest.
+  void SetCeiling(std::uint64_t ceiling) { ceiling_ = ceiling; }
+  /// The largest hash that can still matter: the largest kept one once
+  /// `kKeptHashes` are kept, else none.
+  std::uint64_t Threshold() const;
+
+  /// The number of distinct hashes added, estimated when more than
+  /// `kKeptHashes` (about 1.6 % off on average).
+  double Estimate() const;
+  /// True when `Estimate` is a count, not an estimate.
+  bool IsExact() const { return Kept().size() < kKeptHashes; }
+
+ private:
+  // Folds the pending hashes into the kept ones.
+  void Compact();
+  // The kept hashes with the pending ones folded in.
+  std::vector<std::uint64_t> Kept() const;
+
+  std::vector<std::uint64_t> kept_;     // Sorted, distinct, at most kKeptHashes.
+  std::vector<std::uint64_t> pending_;  // Added since the last `Compact`.
+  std::uint64_t ceiling_ = UINT64_MAX;
+};
+
+}  // namespace tabloom
+
+#endif  // TABLOOM_REPORT_DISTINCT_SKETCH_H_
