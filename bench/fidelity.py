@@ -14,6 +14,13 @@ column of the output against the whole table:
   blank    |blank share of the output - blank share of the sample| (what
            generation can reproduce; the gap to the whole table is shown too)
 
+and every table as a whole:
+
+  pairs    pair-trend score: 1 - the mean over column pairs of |difference in
+           Pearson correlation| / 2 (numbers and dates) and |difference in
+           Cramer's V| (categories), output against the whole table; the
+           "resampling" rows score drawing whole sample rows, the ceiling
+
 Usage: bench/fidelity.py TABLOOM [--rows N] [--seed S] [--verbose]
 """
 import argparse
@@ -195,6 +202,50 @@ def score_column(real, sample, output):
     return kind, scores
 
 
+def pearson(xs, ys):
+    pairs = [(as_number(x), as_number(y)) for x, y in zip(xs, ys)
+             if kind_of(x) in ("number", "date") and kind_of(y) in ("number", "date")]
+    if len(pairs) < 3:
+        return 0.0
+    mx = sum(p[0] for p in pairs) / len(pairs)
+    my = sum(p[1] for p in pairs) / len(pairs)
+    sxy = sum((x - mx) * (y - my) for x, y in pairs)
+    sxx = sum((x - mx) ** 2 for x, _ in pairs)
+    syy = sum((y - my) ** 2 for _, y in pairs)
+    return sxy / math.sqrt(sxx * syy) if sxx > 0 and syy > 0 else 0.0
+
+
+def cramers_v(xs, ys):
+    counts = {}
+    for x, y in zip(xs, ys):
+        if x is not None and y is not None:
+            counts[(str(x), str(y))] = counts.get((str(x), str(y)), 0) + 1
+    n = sum(counts.values())
+    row_totals, col_totals = {}, {}
+    for (x, y), k in counts.items():
+        row_totals[x] = row_totals.get(x, 0) + k
+        col_totals[y] = col_totals.get(y, 0) + k
+    if min(len(row_totals), len(col_totals)) < 2:
+        return 0.0
+    chi2 = sum((counts.get((x, y), 0) - row_totals[x] * col_totals[y] / n) ** 2 /
+               (row_totals[x] * col_totals[y] / n) for x in row_totals for y in col_totals)
+    return math.sqrt(chi2 / (n * (min(len(row_totals), len(col_totals)) - 1)))
+
+
+def pair_trend(kinds, real, output):
+    """The pair-trend score of `output` against `real` (columns by header)."""
+    headers = [h for h in kinds if kinds[h] is not None]
+    diffs = []
+    for a in range(len(headers)):
+        for b in range(a + 1, len(headers)):
+            ha, hb = headers[a], headers[b]
+            if kinds[ha] in ("number", "date") and kinds[hb] in ("number", "date"):
+                diffs.append(abs(pearson(real[ha], real[hb]) - pearson(output[ha], output[hb])) / 2)
+            elif kinds[ha] == kinds[hb] == "text":
+                diffs.append(abs(cramers_v(real[ha], real[hb]) - cramers_v(output[ha], output[hb])))
+    return 1 - sum(diffs) / len(diffs) if diffs else None
+
+
 def mean(values):
     values = list(values)
     return sum(values) / len(values) if values else float("nan")
@@ -208,16 +259,24 @@ def main():
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
+    resampling_rng = random.Random(args.seed + 1)
     totals = {}
     with tempfile.TemporaryDirectory() as work:
         for name, expression in TABLES.items():
             headers, text_rows = export(name, expression)
             rows = [[typed(v) for v in row] for row in text_rows]
             columns = {h: [row[i] for row in rows] for i, h in enumerate(headers)}
+            kinds = {h: column_kind(columns[h]) for h in headers}
             for sample_rows in (12, 100):
                 if sample_rows >= len(rows):
                     continue
                 sample = rng.sample(rows, sample_rows)
+                resampled = [resampling_rng.choice(sample) for _ in range(args.rows)]
+                pairs = pair_trend(kinds, columns, {h: [r[i] for r in resampled]
+                                                    for i, h in enumerate(headers)})
+                if pairs is not None:
+                    totals.setdefault((sample_rows, "resampling"), {}).setdefault(
+                        "pairs", []).append(pairs)
                 sample_path = os.path.join(work, f"{name}_{sample_rows}.xlsx")
                 write_sample(sample_path, headers, sample)
                 for mode in ("default", "keep-patterns"):
@@ -228,22 +287,34 @@ def main():
                         command.append("--keep-patterns")
                     subprocess.run(command, check=True, capture_output=True)
                     output = read_output(out_path, headers)
+                    pairs = pair_trend(kinds, columns, output)
+                    if pairs is not None:
+                        totals.setdefault((sample_rows, mode), {}).setdefault(
+                            "pairs", []).append(pairs)
+                        if args.verbose:
+                            print(f"{name:14} {sample_rows:4} {mode:13} pairs={pairs:.3f}")
                     for i, h in enumerate(headers):
                         kind, scores = score_column(columns[h], [r[i] for r in sample], output[h])
                         key = (sample_rows, mode)
-                        bucket = totals.setdefault(key, {"shape": [], "kind": [], "decimals": [],
-                                                         "blank": [], "blank_table": []})
+                        bucket = totals.setdefault(key, {})
+                        for metric in ("shape", "kind", "decimals", "blank", "blank_table"):
+                            bucket.setdefault(metric, [])
                         for metric, value in scores.items():
                             bucket[metric].append(value)
                         if args.verbose:
                             print(f"{name:14} {sample_rows:4} {mode:13} {h:14} {kind or '-':6} " +
                                   " ".join(f"{k}={v:.3f}" for k, v in sorted(scores.items())))
     print(f"{'sample':>6} {'mode':13} {'columns':>7} {'shape':>6} {'kind':>6} {'decimals':>8} "
-          f"{'blank gap':>9} {'vs table':>8}")
+          f"{'blank gap':>9} {'vs table':>8} {'pairs':>6}")
     for (sample_rows, mode), bucket in sorted(totals.items()):
+        if mode == "resampling":
+            print(f"{sample_rows:6} {mode:13} {'':7} {'':6} {'':6} {'':8} {'':9} {'':8} "
+                  f"{mean(bucket['pairs']):6.3f}")
+            continue
         print(f"{sample_rows:6} {mode:13} {len(bucket['kind']):7} {mean(bucket['shape']):6.3f} "
               f"{mean(bucket['kind']):6.3f} {mean(bucket['decimals']):8.3f} "
-              f"{max(bucket['blank']):9.4f} {max(bucket['blank_table']):8.4f}")
+              f"{max(bucket['blank']):9.4f} {max(bucket['blank_table']):8.4f} "
+              f"{mean(bucket.get('pairs', [])):6.3f}")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 
 namespace tabloom {

@@ -175,4 +175,13 @@ std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profi
   return lines;
 }
 
+std::vector<std::string> ExplainRelations(const TableRelations& relations) {
+  std::vector<std::string> lines;
+  const std::vector<std::string> described = DescribeRelations(relations);
+  if (described.empty()) return lines;
+  lines.push_back("  Relations:");
+  for (const std::string& line : described) lines.push_back("    " + OneLine(line));
+  return lines;
+}
+
 }  // namespace tabloom

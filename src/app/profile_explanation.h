@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
+#include "profiling/table_relations.h"
 
 namespace tabloom {
 
@@ -27,6 +28,10 @@ std::optional<std::string> LearnedPatternSummary(const ColumnProfile& profile);
 /// padded to line up; headers longer than 24 characters are cut with "…", and
 /// line ends and tabs inside texts are shown as "\n" and "\t".
 std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles);
+
+/// "  Relations:" and one indented line per relation between columns, in
+/// the words of `DescribeRelations`; nothing when there are none.
+std::vector<std::string> ExplainRelations(const TableRelations& relations);
 
 }  // namespace tabloom
 

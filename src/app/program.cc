@@ -17,6 +17,7 @@
 #include "profiling/profile_file.h"
 #include "profiling/profile_inference.h"
 #include "profiling/text_pattern_learning.h"
+#include "profiling/table_relations.h"
 #include "synthesis/synthetic_row_generator.h"
 #include "table/clock.h"
 #include "table/errors.h"
@@ -77,6 +78,8 @@ struct Learned {
   std::vector<ColumnProfile> profiles;
   /// How the sample's columns looked; empty for a saved profile.
   std::vector<SampleColumnLook> column_looks;
+  /// Found only with --keep-patterns, or loaded with the profile.
+  TableRelations relations;
   /// The sample table, kept only for a report; null for a saved profile.
   std::unique_ptr<const ExcelTableData> sample;
 };
@@ -86,7 +89,8 @@ Learned LoadProfile(const std::string& path, Console& console) {
   ProfileFile::SavedProfiles saved = ProfileFile::Load(path);
   console.WriteLine("  Sheet: " + saved.sheet_name +
                     ", columns: " + std::to_string(saved.profiles.size()));
-  Learned learned{std::move(saved.sheet_name), {}, std::move(saved.profiles), {}, nullptr};
+  Learned learned{std::move(saved.sheet_name), {},     std::move(saved.profiles), {},
+                  std::move(saved.relations),  nullptr};
   for (const ColumnProfile& profile : learned.profiles) {
     learned.headers.push_back(profile.ColumnName());
   }
@@ -113,14 +117,16 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
   }
   std::vector<ColumnProfile> profiles =
       BuildProfiles(table, &pool, ProfilingOptions{settings.keep_patterns});
+  TableRelations relations;
+  if (settings.keep_patterns) relations = FindTableRelations(table, profiles);
   if (settings.report_path) {
-    Learned learned{table.sheet_name, table.headers, std::move(profiles), table.column_looks,
-                    nullptr};
+    Learned learned{table.sheet_name,   table.headers,        std::move(profiles),
+                    table.column_looks, std::move(relations), nullptr};
     learned.sample = std::make_unique<const ExcelTableData>(std::move(table));
     return learned;
   }
-  return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
-                 std::move(table.column_looks), nullptr};
+  return Learned{std::move(table.sheet_name),   std::move(table.headers), std::move(profiles),
+                 std::move(table.column_looks), std::move(relations),     nullptr};
 }
 
 // What the head of the report tells about the run.
@@ -170,7 +176,7 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     // Written like the workbook: a failed or interrupted save keeps the
     // profile that was there, which the user may have edited by hand.
     AtomicOutputFile file(path, "profile file");
-    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles));
+    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles, learned.relations));
     file.Commit();
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
@@ -181,6 +187,7 @@ void RunPipeline(const RunSettings& settings, Console& console) {
   for (const std::string& note : widenings) console.WriteWarningLine("Warning: " + note);
   if (settings.explain) {
     for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
+    for (const std::string& line : ExplainRelations(learned.relations)) console.WriteLine(line);
     // The lines are what this run makes, so losing them is a failure. A
     // workbook run's lines only report progress: a reader that stops early
     // does not fail it.
@@ -191,7 +198,7 @@ void RunPipeline(const RunSettings& settings, Console& console) {
                     std::string(NameStyleParser::StyleName(settings.name_style)));
 
   const SyntheticRowGenerator generator(learned.profiles, settings.seed, settings.name_style,
-                                        settings.row_count);
+                                        settings.row_count, learned.relations);
 
   const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
       OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,

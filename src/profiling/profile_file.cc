@@ -16,6 +16,7 @@
 
 #include "profiling/learned_patterns.h"
 #include "profiling/pattern_json.h"
+#include "profiling/relations_json.h"
 #include "table/errors.h"
 #include "table/excel_table_data.h"
 #include "table/unicode_text.h"
@@ -228,7 +229,7 @@ class Loader {
   SavedProfiles Load(const Json& root) {
     if (!root.is_object()) Fail("", "must hold one JSON object.");
     for (const auto& item : root.items()) {
-      if (item.key() != "sheet" && item.key() != "columns") {
+      if (item.key() != "sheet" && item.key() != "columns" && item.key() != "relations") {
         Fail(Member(item.key()), "unknown member.");
       }
     }
@@ -249,6 +250,12 @@ class Loader {
              "repeats the name of column " + std::to_string(it->second) + ".");
       }
       result.profiles.push_back(std::move(profile));
+    }
+    if (const auto relations = root.find("relations"); relations != root.end()) {
+      std::vector<std::string> names;
+      for (const ColumnProfile& profile : result.profiles) names.push_back(profile.ColumnName());
+      result.relations =
+          RelationsJson::FromJson(*relations, names, "Profile " + Quoted(file_name_));
     }
     return result;
   }
@@ -526,12 +533,14 @@ Json Parse(std::string_view text, const Loader& loader) {
 
 }  // namespace
 
-std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>& profiles) {
+std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>& profiles,
+                   const TableRelations& relations) {
   Json root = Json::object();
   root["sheet"] = sheet_name;
   Json columns = Json::array();
   for (const ColumnProfile& profile : profiles) columns.push_back(ColumnJson(profile));
   root["columns"] = std::move(columns);
+  if (!relations.empty()) root["relations"] = RelationsJson::ToJson(relations);
   // Texts come from a workbook whose parser refused invalid UTF-8; a cut
   // inside a character is still written, replaced, rather than refused.
   return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
+#include "profiling/table_relations.h"
 
 namespace tabloom::ProfileFile {
 
@@ -38,12 +39,17 @@ inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 struct SavedProfiles {
   std::string sheet_name;
   std::vector<ColumnProfile> profiles;
+  /// From the optional "relations" member (relations_json.h).
+  TableRelations relations;
 };
 
 /// The JSON text of `profiles`, indented by two spaces, ending in a line end.
 /// Ranges are written lowest bound first (generation orders them the same
 /// way), and date bounds as their day.
-std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>& profiles);
+/// The relations are written after the columns, as "relations", when there
+/// are any.
+std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>& profiles,
+                   const TableRelations& relations = {});
 
 /// The profiles that `json_text` holds, each with the reason
 /// `KindReason::Basis::ProfileFile`. Throws `InvalidOperationError` whose

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 
 namespace tabloom {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "profiling/person_name_lists.h"
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 
 namespace tabloom {
 namespace {

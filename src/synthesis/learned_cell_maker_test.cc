@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "profiling/learned_patterns.h"
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 #include "synthesis/synthetic_row_generator.h"
 
 namespace tabloom {

@@ -22,8 +22,9 @@ class RandomGenerator {
 
   /// The independent streams of one block of rows. Value draws, e-mail
   /// numbers and GUID bytes each have their own, so that a column drawing
-  /// from one never shifts the values of columns drawing from another.
-  enum class Stream : std::uint64_t { Values = 0, EmailNumbers = 1, Uuids = 2 };
+  /// from one never shifts the values of columns drawing from another; so do
+  /// the relations between columns.
+  enum class Stream : std::uint64_t { Values = 0, EmailNumbers = 1, Uuids = 2, Relations = 3 };
 
   /// The seed of a run: the 32 bits of `seed` when given, otherwise 64 bits
   /// from the operating system. Throws as `SystemRandom::Fill` does.

@@ -15,6 +15,7 @@
 #include "synthesis/person_name_generator.h"
 #include "synthesis/phone_generator.h"
 #include "synthesis/random_generator.h"
+#include "synthesis/relation_applier.h"
 #include "synthesis/synthetic_cell_rules.h"
 #include "synthesis/us_state_generator.h"
 #include "synthesis/uuid_generator.h"
@@ -24,6 +25,11 @@
 
 namespace tabloom {
 namespace {
+
+// How often a row that repeats a sample row is drawn anew, and how many of
+// those tries change its numbers and dates alone.
+constexpr int kMaxRowDraws = 64;
+constexpr int kNumbersOnlyDraws = 8;
 
 // What a cell of a column is made by, decided once per column from its kind,
 // its header, its categories and the name style.
@@ -316,7 +322,7 @@ TableCellValue GenerateCell(const ColumnPlan& plan, std::int64_t row_index, std:
 class SyntheticRowGenerator::Plan {
  public:
   Plan(std::vector<ColumnProfile> profiles, std::optional<std::int32_t> seed, NameStyle name_style,
-       std::int64_t row_count)
+       std::int64_t row_count, const TableRelations& relations)
       : profiles_(std::move(profiles)), row_count_(row_count) {
     // Drawn first: learned patterns key their permutations with it.
     run_seed_ = RandomGenerator::RunSeed(seed);
@@ -333,10 +339,23 @@ class SyntheticRowGenerator::Plan {
       columns_.push_back(PlanColumn(profile, name_style, row_count, run_seed_));
       has_blanks_ = has_blanks_ || columns_.back().blank_share > 0;
     }
+    if (!relations.empty()) {
+      relations_.emplace(relations, column_names_);
+      if (relations_->empty()) relations_.reset();
+    }
   }
 
   const std::vector<std::string>& ColumnNames() const { return column_names_; }
   std::int64_t RowCount() const { return row_count_; }
+
+  // A number or date cell outside the relations' groups, which a row that
+  // repeats a sample row may draw anew alone.
+  bool Redrawable(const TableCellValue& cell, std::size_t column) const {
+    const bool number_or_date =
+        cell.IfInteger() != nullptr || cell.IfDouble() != nullptr || cell.IfDate() != nullptr;
+    return number_or_date && columns_[column].rule != CellRule::kRowId &&
+           !relations_->InGroup(column);
+  }
 
   std::int32_t BlockRows() const { return BlockRowsFor(columns_.size()); }
 
@@ -353,6 +372,11 @@ class SyntheticRowGenerator::Plan {
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::EmailNumbers),
         RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Uuids),
     };
+    std::optional<RandomGenerator> relation_stream;
+    if (relations_) {
+      relation_stream =
+          RandomGenerator::ForBlock(run_seed_, block_index, RandomGenerator::Stream::Relations);
+    }
     rows.resize(static_cast<std::size_t>(count));
     // Learned blanks; empty when no column has any.
     std::vector<BlankQuota> blanks;
@@ -367,14 +391,36 @@ class SyntheticRowGenerator::Plan {
       const std::int64_t row_index = first + i;
       const std::int64_t row_id =
           has_id_column_ ? WrappingAdd(id_start_, row_index) : row_index + 1;
-      for (std::size_t c = 0; c < columns_.size(); ++c) {
-        // The blank draw comes first, and only for a share strictly between
-        // 0 and 1, so that columns without blanks draw as without patterns.
-        if (has_blanks_ && blanks[c].NextIsBlank(streams.values)) {
-          row[c] = TableCellValue();
-          continue;
+      // A row equal to a sample row is drawn again: its numbers and dates
+      // alone where it has some outside groups, so that the mix of its
+      // texts stays as drawn; the whole row otherwise. A sample that leaves
+      // almost nothing else to draw keeps the last try.
+      bool numbers_only = false;
+      for (int draw = 0;; ++draw) {
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+          if (numbers_only && !Redrawable(row[c], c)) continue;
+          // The blank draw comes first, and only for a share strictly
+          // between 0 and 1, so that columns without blanks draw as without
+          // patterns.
+          if (has_blanks_ && blanks[c].NextIsBlank(streams.values)) {
+            row[c] = TableCellValue();
+            continue;
+          }
+          row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
         }
-        row[c] = GenerateCell(columns_[c], row_index, row_id, streams);
+        if (!relations_) break;
+        relations_->Apply(
+            row, *relation_stream,
+            [&](std::size_t c) { return GenerateCell(columns_[c], row_index, row_id, streams); },
+            numbers_only);
+        if (draw + 1 >= kMaxRowDraws || !relations_->CopiesSampleRow(row)) break;
+        // Numbers computed from the texts may leave nothing to change;
+        // later tries draw the whole row.
+        numbers_only = false;
+        for (std::size_t c = 0; c < columns_.size() && draw < kNumbersOnlyDraws && !numbers_only;
+             ++c) {
+          numbers_only = Redrawable(row[c], c);
+        }
       }
     }
   }
@@ -384,6 +430,7 @@ class SyntheticRowGenerator::Plan {
   std::int64_t row_count_;
   std::vector<ColumnPlan> columns_;
   std::vector<std::string> column_names_;
+  std::optional<RelationApplier> relations_;
   bool has_id_column_ = false;
   bool has_blanks_ = false;
   std::int64_t id_start_ = 0;
@@ -401,9 +448,10 @@ std::int64_t CheckedRowCount(std::int64_t row_count) {
 
 SyntheticRowGenerator::SyntheticRowGenerator(std::vector<ColumnProfile> profiles,
                                              std::optional<std::int32_t> seed, NameStyle name_style,
-                                             std::int64_t row_count)
+                                             std::int64_t row_count,
+                                             const TableRelations& relations)
     : plan_(std::make_unique<const Plan>(std::move(profiles), seed, name_style,
-                                         CheckedRowCount(row_count))) {}
+                                         CheckedRowCount(row_count), relations)) {}
 
 SyntheticRowGenerator::~SyntheticRowGenerator() = default;
 

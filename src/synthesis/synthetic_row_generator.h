@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
+#include "profiling/table_relations.h"
 #include "synthesis/name_style.h"
 #include "table/row_block_source.h"
 
@@ -47,9 +48,12 @@ class SyntheticRowGenerator final : public RowBlockSource {
   /// must be positive." when `row_count` <= 0, before anything else; throws
   /// `ArgumentOutOfRangeError` (the date-arithmetic message of
   /// `DateTime::AddDays`) when a `DateTime` column's range lies within one day
-  /// and widening it by 180 days each way leaves the calendar.
+  /// and widening it by 180 days each way leaves the calendar. Every row
+  /// follows `relations` (see `RelationApplier`), drawn from the block's own
+  /// relations stream, and is drawn again while it repeats a sample row.
   SyntheticRowGenerator(std::vector<ColumnProfile> profiles, std::optional<std::int32_t> seed,
-                        NameStyle name_style, std::int64_t row_count);
+                        NameStyle name_style, std::int64_t row_count,
+                        const TableRelations& relations = {});
   ~SyntheticRowGenerator() override;
   SyntheticRowGenerator(const SyntheticRowGenerator&) = delete;
   SyntheticRowGenerator& operator=(const SyntheticRowGenerator&) = delete;

@@ -782,3 +782,53 @@ TEST(SyntheticRowGeneratorTest, LongSamplesGiveValuesOfBoundedLength) {
 
 }  // namespace
 }  // namespace tabloom
+
+namespace tabloom {
+namespace {
+
+// Four possible rows, three of them the sample's: every generated row must
+// be the fourth, in every block, however the blocks are made.
+TEST(SyntheticRowGeneratorTest, RowsFollowRelationsAndNeverRepeatASampleRow) {
+  const std::vector<ColumnProfile> profiles = {
+      Categorical("Size", {"S", "M"}, {1, 1}), Categorical("Color", {"red", "blue"}, {1, 1}),
+      Profile("Count", ColumnDataKind::Integer,
+              [](Members& m) {
+                m.integer_min = 1;
+                m.integer_max = 9;
+              }),
+      Profile("Double", ColumnDataKind::Integer, [](Members& m) { m.integer_max = 1; })};
+  const auto text = [](const char* value) { return TableCellValue::FromText(value); };
+  TableRelations relations;
+  relations.arithmetic.push_back(
+      {"Double", "Count", "Count", ArithmeticRelation::Operation::Sum, 0});
+  relations.groups.push_back(
+      {{"Size", "Count"},
+       {{text("S"), TableCellValue::FromInteger(2)}, {text("M"), TableCellValue::FromInteger(3)}},
+       {1, 1}});
+  for (const auto& [size, color] : {std::pair{"S", "red"}, {"S", "blue"}, {"M", "red"}}) {
+    const std::int64_t count = std::string(size) == "S" ? 2 : 3;
+    relations.sample_rows.push_back(
+        RowFingerprint({text(size), text(color), TableCellValue::FromInteger(count),
+                        TableCellValue::FromInteger(2 * count)}));
+  }
+  const std::int64_t row_count = 3 * SyntheticRowGenerator::BlockRowsFor(4) + 7;
+  const SyntheticRowGenerator generator(profiles, kSeed, NameStyle::Mock, row_count, relations);
+  std::vector<std::vector<TableRow>> blocks(4);
+  std::vector<std::thread> threads;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    threads.emplace_back([&, b] { generator.FillBlock(static_cast<std::int64_t>(b), blocks[b]); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::unique_ptr<RowSource> in_order = generator.GenerateRows();
+  for (const std::vector<TableRow>& block : blocks) {
+    for (const TableRow& row : block) {
+      ASSERT_EQ(row, *in_order->Next());
+      ASSERT_EQ(row, (TableRow{text("M"), text("blue"), TableCellValue::FromInteger(3),
+                               TableCellValue::FromInteger(6)}));
+    }
+  }
+  EXPECT_EQ(in_order->Next(), nullptr);
+}
+
+}  // namespace
+}  // namespace tabloom
