@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "table/row_source.h"
-#include "table/test_support.h"
+#include "table/testing/files_and_processes.h"
+#include "table/testing/table_test_support.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 #include "xlsx/writer/excel_workbook_writer.h"
 
@@ -32,19 +32,6 @@ TableCellValue Real(double value) { return TableCellValue::FromDouble(value); }
 TableCellValue Day(int days_after_new_year) {
   return TableCellValue::FromDate(DateTime::FromParts(2024, 1, 1).AddDays(days_after_new_year));
 }
-
-class ListRows : public RowSource {
- public:
-  ListRows(std::vector<std::string> names, std::vector<TableRow> rows)
-      : names_(std::move(names)), rows_(std::move(rows)) {}
-  const std::vector<std::string>& ColumnNames() const override { return names_; }
-  const TableRow* Next() override { return next_ < rows_.size() ? &rows_[next_++] : nullptr; }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<TableRow> rows_;
-  std::size_t next_ = 0;
-};
 
 double NumberAt(const TableRow& row, std::size_t column) {
   if (const auto* whole = row[column].IfInteger()) return static_cast<double>(*whole);
@@ -75,7 +62,7 @@ class RelationsEndToEndTest : public ::testing::Test {
                                          ? NumberDisplayFormat::Date
                                          : NumberDisplayFormat::General});
     }
-    ListRows source(headers, rows);
+    const test_support::VectorBlockSource source(headers, rows);
     ExcelWorkbookWriter::Write(Path("in.xlsx"), "Sample", columns, source);
     sample_ = rows;
   }

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "profiling/learned_patterns.h"
-#include "synthesis/testing/synthesis_test_support.h"
 #include "synthesis/synthetic_row_generator.h"
+#include "synthesis/testing/synthesis_test_support.h"
+#include "table/testing/files_and_processes.h"
 
 namespace tabloom {
 namespace {
@@ -27,10 +28,7 @@ constexpr std::int32_t kSeed = 7;
 
 std::vector<TableRow> Generate(std::vector<ColumnProfile> profiles, std::int32_t row_count) {
   const SyntheticRowGenerator generator(std::move(profiles), kSeed, NameStyle::Mock, row_count);
-  const std::unique_ptr<RowSource> rows = generator.GenerateRows();
-  std::vector<TableRow> result;
-  while (const TableRow* row = rows->Next()) result.push_back(*row);
-  return result;
+  return test_support::AllRows(generator);
 }
 
 ColumnProfile WithPatterns(const ColumnProfile& profile, LearnedPatterns patterns) {

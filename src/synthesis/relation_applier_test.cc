@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "profiling/rank_correlations.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {

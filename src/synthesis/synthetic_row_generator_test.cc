@@ -819,15 +819,17 @@ TEST(SyntheticRowGeneratorTest, RowsFollowRelationsAndNeverRepeatASampleRow) {
     threads.emplace_back([&, b] { generator.FillBlock(static_cast<std::int64_t>(b), blocks[b]); });
   }
   for (std::thread& thread : threads) thread.join();
-  const std::unique_ptr<RowSource> in_order = generator.GenerateRows();
+  const std::vector<TableRow> in_order = test_support::AllRows(generator);
+  std::size_t next = 0;
   for (const std::vector<TableRow>& block : blocks) {
     for (const TableRow& row : block) {
-      ASSERT_EQ(row, *in_order->Next());
+      ASSERT_LT(next, in_order.size());
+      ASSERT_EQ(row, in_order[next++]);
       ASSERT_EQ(row, (TableRow{text("M"), text("blue"), TableCellValue::FromInteger(3),
                                TableCellValue::FromInteger(6)}));
     }
   }
-  EXPECT_EQ(in_order->Next(), nullptr);
+  EXPECT_EQ(next, in_order.size());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "profiling/profile_inference.h"
 #include "profiling/relation_columns.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom::relation_fixtures {
 
