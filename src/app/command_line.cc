@@ -112,7 +112,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
         refused = RefusedValue{option, "a positive whole number", i};
       }
     } else if (option == "-o" || option == "--output") {
-      if (has_value) {
+      // An empty value would name a hidden file ".xlsx": it counts as none.
+      if (has_value && args[i].empty()) {
+        warnings.push_back(NoValueWarning(option));
+        ++i;
+      } else if (has_value) {
         settings.output_path = args[i];
         if (!HasXlsxExtension(settings.output_path)) settings.output_path += ".xlsx";
         ++i;
@@ -139,6 +143,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
       if (has_value && TryParseInt32(args[i], threads) && threads > 0) {
         settings.threads = threads;
         ++i;
+      } else {
+        refused = RefusedValue{option, "a positive whole number", i};
       }
     } else if (option == "--name-style") {
       NameStyle style = NameStyle::Mock;

@@ -612,6 +612,15 @@ TEST_F(EndToEndTest, IgnoredOptionsAreNamedOnStandardError) {
        "Warning: '--rows' needs a positive whole number, not '1,000'; the value was ignored.\n"},
       {{"--rows", "0", "--seed", "3"},
        "Warning: '--rows' needs a positive whole number, not '0'; the value was ignored.\n"},
+      // A thread count is refused by name, and a following option stays one.
+      {{"--threads", "abc"},
+       "Warning: '--threads' needs a positive whole number, not 'abc'; the value was ignored.\n"},
+      {{"--threads", "-1"},
+       "Warning: '--threads' needs a positive whole number, not '-1'; the value was ignored.\n"},
+      {{"--threads", "-o", "x.xlsx"},
+       "Warning: '--threads' has no value; the option was ignored.\n"},
+      // An empty output path would write a hidden ".xlsx".
+      {{"-o", ""}, "Warning: '-o' has no value; the option was ignored.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
