@@ -92,6 +92,9 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
                     "'...");
   WorksheetReader::ReadSettings read_settings;
   read_settings.threads = settings.threads.value_or(AvailableCores());
+  read_settings.on_warning = [&console](const std::string& warning) {
+    console.WriteWarningLine("Warning: " + warning);
+  };
   ExcelTableData table =
       ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name, read_settings);
   console.WriteLine("  Sheet: " + table.sheet_name +

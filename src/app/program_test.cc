@@ -633,6 +633,49 @@ TEST_F(EndToEndTest, IgnoredOptionsAreNamedOnStandardError) {
   }
 }
 
+// Sheets from two producers that are read other than their author meant
+// are read as a user sees them, or named on a warning line.
+TEST_F(ProgramTest, SheetsThatLookMisreadAreReadAsSeenOrWarnedAbout) {
+  const std::string title =
+      "Warning: Row 1, read as the header row, holds one cell ('Prepared by Finance') but row 5 "
+      "holds several: the table seems to start at row 5.\n";
+  const std::string no_rows =
+      "Error: No data rows were found below the header row. Add at least one sample row.\n";
+  struct Case {
+    const char* fixture;
+    int exit_code;
+    std::string sheet_line;  // Empty when the read fails.
+    std::string err;
+  };
+  const Case cases[] = {
+      // A hidden first sheet is passed over for the first one shown.
+      {"openpyxl-hidden-first-sheet", 0, "  Sheet: Data, columns: 3, sample rows: 3\n", ""},
+      {"openpyxl-title-above-table", 1, "", title + no_rows},
+      {"libreoffice-hidden-first-sheet-title", 1, "", title + no_rows},
+      {"openpyxl-formulas-totals", 0, "  Sheet: Orders, columns: 4, sample rows: 5\n",
+       "Warning: Column 'line_total': 4 formula cells have no saved result (the workbook was "
+       "saved without calculating it), so the sample lacks their values.\n"
+       "Warning: The last row (row 6) looks like a totals row: it starts with 'TOTAL' and holds "
+       "the sums of the rows above, yet it is read as a sample.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string file = std::string(c.fixture) + ".xlsx";
+    fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "reader" / file, directory_ / file);
+    const RunResult result = Run({file, "--explain"});
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_THAT(result.out,
+                ::testing::StartsWith(std::string(kBanner) + "Reading sample data from '" + file +
+                                      "'...\n" + c.sheet_line));
+  }
+  // Asked for by name, the hidden sheet is read.
+  const RunResult secret =
+      Run({"openpyxl-hidden-first-sheet.xlsx", "--sheet", "Secret", "--explain"});
+  EXPECT_EQ(secret.exit_code, 0) << secret.err;
+  EXPECT_THAT(secret.out, HasSubstr("  Sheet: Secret, columns: 1, sample rows: 2\n"));
+}
+
 TEST_F(EndToEndTest, RowCountsBeyondTheCounterAreRefused) {
   const RunResult result = Run({"customers.xlsx", "--rows", "5000000000"});
   EXPECT_EQ(result.exit_code, 1);
