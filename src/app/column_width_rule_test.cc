@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "profiling/column_header_hints.h"
+
 namespace tabloom::ColumnWidthRule {
 namespace {
 
@@ -14,9 +16,11 @@ using M = ColumnProfile::Members;
 
 constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
 
+// A profile with the role its header gives it, as profiling judges it.
 ColumnProfile Profile(const std::string& name, K kind, void (*set)(M&) = nullptr) {
   return ColumnProfile(name).With([&](M& m) {
     m.kind = kind;
+    m.role = ColumnHeaderHints::HeaderRole(name);
     if (set != nullptr) set(m);
   });
 }
@@ -47,6 +51,20 @@ TEST(ColumnWidthRuleTest, LargestRowIdContinuesTheIdColumn) {
                 })},
        1000,
        kMaxInt64},
+      // Generation has nowhere to go past the largest id but back to 1.
+      {"past the largest id, from 1",
+       {Profile("Id", K::SequentialInteger, [](M& m) { m.integer_max = kMaxInt64; })},
+       1000,
+       1000},
+      // The role decides, not the header.
+      {"an id header without the id role",
+       {Profile("OrderId", K::SequentialInteger,
+                [](M& m) {
+                  m.integer_max = 500;
+                  m.role = ColumnRole::None;
+                })},
+       10,
+       10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -262,11 +262,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (settings.sheet_name) {
         result.warnings.push_back("'--sheet' does not apply to a saved profile; it was ignored.");
       }
-      // A profile holds what generation needs, not how the sample looked.
-      if (settings.keep_formats) {
-        result.warnings.push_back(
-            "'--keep-formats' does not apply to a saved profile; it was ignored.");
-      }
       result.action = CommandLineAction::Run;
       return result;
     }

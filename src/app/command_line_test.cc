@@ -391,9 +391,10 @@ TEST_F(CommandLineTest, GeneratingFromAProfileNeedsNoWorkbook) {
   EXPECT_EQ(
       with_sheet.warnings,
       std::vector<std::string>{"'--sheet' does not apply to a saved profile; it was ignored."});
-  EXPECT_EQ(Parse({"--keep-formats", "--profile", "p.json"}).warnings,
-            std::vector<std::string>{
-                "'--keep-formats' does not apply to a saved profile; it was ignored."});
+  // A saved profile keeps the sample's formats and widths.
+  const CommandLine kept = Parse({"--keep-formats", "--profile", "p.json"});
+  EXPECT_TRUE(kept.warnings.empty());
+  EXPECT_TRUE(kept.settings.keep_formats);
   EXPECT_TRUE(Parse({"--profile", "p.json"}).warnings.empty());
   // The default output lies beside the profile file.
   fs::create_directory("in");

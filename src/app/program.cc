@@ -71,7 +71,7 @@ struct Learned {
   std::string sheet_name;
   std::vector<std::string> headers;
   std::vector<ColumnProfile> profiles;
-  /// How the sample's columns looked; empty for a saved profile.
+  /// How the sample's columns looked, as read or as the profile saved it.
   std::vector<SampleColumnLook> column_looks;
 };
 
@@ -80,7 +80,8 @@ Learned LoadProfile(const std::string& path, Console& console) {
   ProfileFile::SavedProfiles saved = ProfileFile::Load(path);
   console.WriteLine("  Sheet: " + saved.sheet_name +
                     ", columns: " + std::to_string(saved.profiles.size()));
-  Learned learned{std::move(saved.sheet_name), {}, std::move(saved.profiles), {}};
+  Learned learned{
+      std::move(saved.sheet_name), {}, std::move(saved.profiles), std::move(saved.column_looks)};
   for (const ColumnProfile& profile : learned.profiles) {
     learned.headers.push_back(profile.ColumnName());
   }
@@ -122,11 +123,22 @@ void RunPipeline(const RunSettings& settings, Console& console) {
       throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
                                   "'.");
     }
-    ProfileFile::Save(path, learned.sheet_name, learned.profiles);
+    ProfileFile::Save(path, learned.sheet_name, learned.profiles, learned.column_looks);
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
+  const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
+      OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,
+                               settings.row_count, settings.keep_formats);
   if (settings.explain) {
-    for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
+    std::vector<std::string> formats;
+    if (settings.keep_formats) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        formats.push_back(OutputLookBuilder::ShownFormat(columns[i], learned.profiles[i]));
+      }
+    }
+    for (const std::string& line : ExplainProfiles(learned.profiles, formats)) {
+      console.WriteLine(line);
+    }
     return;
   }
   console.WriteLine("  Name style: " +
@@ -134,10 +146,9 @@ void RunPipeline(const RunSettings& settings, Console& console) {
 
   const SyntheticRowGenerator generator(learned.profiles, settings.seed, settings.name_style,
                                         settings.row_count);
-
-  const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
-      OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,
-                               settings.row_count, settings.keep_formats);
+  const OutputLookBuilder::SteppedRows output_rows(
+      generator,
+      OutputLookBuilder::TimeSteps(learned.profiles, learned.column_looks, settings.keep_formats));
   CreateOutputDirectory(settings.output_path);
   ExcelWorkbookWriter::WriteOptions options;
   options.threads = settings.threads.value_or(AvailableCores());
@@ -147,7 +158,7 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     options.on_rows_written = [&](std::int64_t rows) { progress->Update(rows); };
   }
   const ExcelWorkbookWriter::WriteSummary summary = ExcelWorkbookWriter::Write(
-      settings.output_path, learned.sheet_name, columns, generator, options);
+      settings.output_path, learned.sheet_name, columns, output_rows, options);
   console.ClearProgress();
   if (!summary.cut_columns.empty()) console.WriteLine(CutTextsNote(summary.cut_columns));
   console.WriteLine("Wrote " + std::to_string(settings.row_count) + " synthesized rows to '" +

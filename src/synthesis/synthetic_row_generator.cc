@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "profiling/column_header_hints.h"
 #include "synthesis/address_generator.h"
 #include "synthesis/free_text_generator.h"
 #include "synthesis/person_name_generator.h"
@@ -95,7 +94,7 @@ void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
   }
   // A lone category outside a status column is varied like free text; a
   // status column keeps its one status.
-  if (categories.size() == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName())) {
+  if (categories.size() == 1 && profile.Role() != ColumnRole::Status) {
     plan.free_text.emplace(categories, profile.ColumnName());
     return;
   }
@@ -297,9 +296,9 @@ class SyntheticRowGenerator::Plan {
     column_names_.reserve(profiles_.size());
     for (const ColumnProfile& profile : profiles_) {
       column_names_.push_back(profile.ColumnName());
-      if (!has_id_column_ && ColumnHeaderHints::IsIdColumn(profile.ColumnName())) {
+      if (!has_id_column_ && profile.Role() == ColumnRole::Id) {
         has_id_column_ = true;
-        id_start_ = SyntheticCellRules::IdColumnStart(profile);
+        id_start_ = IdColumnStart(profile);
         columns_.emplace_back().rule = CellRule::kRowId;
         continue;
       }

@@ -93,6 +93,19 @@ std::size_t Utf16Length(std::string_view text) {
   return units;
 }
 
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto code_point = static_cast<UChar32>(DecodeUtf8At(text, pos));
+    if (u_getCombiningClass(code_point) != 0 || u_charType(code_point) == U_NON_SPACING_MARK) {
+      continue;
+    }
+    const auto east_asian = u_getIntPropertyValue(code_point, UCHAR_EAST_ASIAN_WIDTH);
+    width += east_asian == U_EA_WIDE || east_asian == U_EA_FULLWIDTH ? 2 : 1;
+  }
+  return width;
+}
+
 std::string_view TruncateUtf16(std::string_view text, std::size_t max_units) {
   std::size_t units = 0;
   std::size_t pos = 0;

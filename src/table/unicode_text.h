@@ -26,6 +26,11 @@ void AppendUtf8(std::string& out, char32_t code_point);
 /// Number of UTF-16 code units `text` takes.
 std::size_t Utf16Length(std::string_view text);
 
+/// The columns `text` takes on a terminal: two for each East Asian wide or
+/// full-width character (CJK ideographs, kana, Hangul, full-width forms),
+/// none for combining marks, one for every other character.
+std::size_t DisplayWidth(std::string_view text);
+
 /// The longest prefix of `text` of at most `max_units` UTF-16 code units that
 /// does not split a surrogate pair.
 std::string_view TruncateUtf16(std::string_view text, std::size_t max_units);

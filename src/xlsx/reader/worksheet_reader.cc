@@ -22,6 +22,7 @@
 #include "table/unicode_text.h"
 #include "xlsx/package/spreadsheet_ml.h"
 #include "xlsx/package/xml_stream_parser.h"
+#include "xlsx/reader/cell_format_table.h"
 #include "xlsx/reader/header_names.h"
 #include "xlsx/reader/sheet_data_splitter.h"
 
@@ -253,6 +254,13 @@ class WorksheetHandler : public XmlHandler {
       if (after != column_widths_.begin() && std::prev(after)->max >= position) {
         looks[i].width = std::prev(after)->width;
       }
+      const NumberFormatCode& format = looks[i].number_format;
+      const NumberFormatKind kind = format.custom_code.empty()
+                                        ? GetBuiltInFormatKind(format.builtin_id)
+                                        : GetFormatCodeKind(format.custom_code);
+      if (!format.IsGeneral() && kind == NumberFormatKind::kTime) {
+        looks[i].time_step_seconds = TimeStep(columns_[i]);
+      }
     }
     return looks;
   }
@@ -362,6 +370,31 @@ class WorksheetHandler : public XmlHandler {
     if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell))
       return static_cast<double>(*integer);
     if (const double* real = std::get_if<double>(&cell)) return *real;
+    return std::nullopt;
+  }
+
+  // The coarsest step of `SampleColumnLook::time_step_seconds` that the
+  // column's numbers (days) are whole multiples of.
+  static std::optional<double> TimeStep(const std::vector<SampleCell>& column) {
+    static constexpr double kSteps[] = {3600, 1800, 900, 600, 300, 60,   30,
+                                        15,   10,   5,   1,   0.1, 0.01, 0.001};
+    for (const double step : kSteps) {
+      bool fits = true;
+      bool any = false;
+      for (const SampleCell& cell : column) {
+        const std::optional<double> days = NumberIn(cell);
+        if (!days) continue;
+        any = true;
+        const double steps = *days * 86400 / step;
+        // Stored serials hold a time to far below a tenth of a millisecond.
+        if (std::fabs(steps - std::round(steps)) * step > 1e-4) {
+          fits = false;
+          break;
+        }
+      }
+      if (!any) return std::nullopt;
+      if (fits) return step;
+    }
     return std::nullopt;
   }
 
