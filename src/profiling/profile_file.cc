@@ -148,7 +148,12 @@ Json ColumnJson(const ColumnProfile& source, bool continues_ids) {
   column[kName] = profile.ColumnName();
   column[kKind] = KindName(profile.Kind());
   column[kDisplayFormat] = DisplayFormatName(profile.DisplayFormat());
-  if (profile.Role() != ColumnRole::None) column[kRole] = RoleName(profile.Role());
+  // Written where it means something, and wherever the header alone would
+  // judge it otherwise, so that it always reads back as it was.
+  if (profile.Role() != ColumnRole::None ||
+      ColumnHeaderHints::HeaderRole(profile.ColumnName()) != ColumnRole::None) {
+    column[kRole] = RoleName(profile.Role());
+  }
   for (const KindMember& member : KindMembers(profile.Kind())) {
     const std::string_view name = member.name;
     if (name == kTrueRatio) {

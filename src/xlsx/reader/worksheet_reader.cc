@@ -176,10 +176,11 @@ class WorksheetHandler : public XmlHandler {
       throw InvalidOperationError(
           "No data rows were found below the header row. Add at least one sample row.");
     }
+    // The looks read the cells (the steps of times), before they move.
+    std::vector<SampleColumnLook> looks = ColumnLooks();
     std::vector<SampleColumn> columns;
     columns.reserve(columns_.size());
     for (std::vector<SampleCell>& cells : columns_) columns.emplace_back(texts_, std::move(cells));
-    std::vector<SampleColumnLook> looks = ColumnLooks();
     return ExcelTableData{std::move(sheet_name), std::move(headers_), std::move(columns),
                           std::move(looks)};
   }
