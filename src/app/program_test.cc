@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "profiling/column_profile.h"
-#include "table/row_source.h"
-#include "table/test_support.h"
+#include "table/testing/files_and_processes.h"
+#include "table/testing/table_test_support.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 #include "xlsx/writer/excel_workbook_writer.h"
 
@@ -26,6 +26,9 @@ namespace tabloom {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::CommandOutput;
+using test_support::HasProgram;
+using test_support::ReadFile;
 using ::testing::HasSubstr;
 
 struct RunResult {
@@ -33,13 +36,6 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return text.str();
-}
 
 // Runs the built program as a user would, in `directory`, capturing both
 // streams (neither is a terminal, so no colour codes are expected).
@@ -127,19 +123,13 @@ std::string ReadmeUsageBlock() {
   return readme.substr(start, end + 1 - start);
 }
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tabloom-program-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    std::ofstream(directory_ / "notes.txt") << "not a workbook";
-  }
-  void TearDown() override { fs::remove_all(directory_); }
+  void SetUp() override { std::ofstream(directory_ / "notes.txt") << "not a workbook"; }
 
   RunResult Run(const std::vector<std::string>& args) { return RunTabloom(args, directory_); }
 
-  fs::path directory_;
+  const fs::path& directory_ = folder();
 };
 
 TEST_F(ProgramTest, UsageForNoArgumentsAndHelp) {
@@ -208,20 +198,6 @@ TEST_F(ProgramTest, FailureInsideTheRunIsOneErrorLine) {
   EXPECT_FALSE(fs::exists(directory_ / "synthesized_data.xlsx"));
 }
 
-// Rows held in memory, for making small input workbooks.
-class ListRowSource : public RowSource {
- public:
-  ListRowSource(std::vector<std::string> names, std::vector<TableRow> rows)
-      : names_(std::move(names)), rows_(std::move(rows)) {}
-  const std::vector<std::string>& ColumnNames() const override { return names_; }
-  const TableRow* Next() override { return next_ < rows_.size() ? &rows_[next_++] : nullptr; }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<TableRow> rows_;
-  std::size_t next_ = 0;
-};
-
 // A number cell read back: whole amounts come back as integers.
 double AsNumber(const TableCellValue& value) {
   if (const std::int64_t* integer = value.IfInteger()) return static_cast<double>(*integer);
@@ -233,7 +209,7 @@ void WriteSample(const fs::path& path, const std::string& sheet,
                  const std::vector<std::string>& headers, std::vector<TableRow> rows) {
   std::vector<ExcelWorkbookWriter::OutputColumn> columns;
   for (const std::string& header : headers) columns.push_back({header});
-  ListRowSource source(headers, std::move(rows));
+  const test_support::VectorBlockSource source(headers, std::move(rows));
   ExcelWorkbookWriter::Write(path.string(), sheet, columns, source);
 }
 
@@ -281,10 +257,6 @@ TEST_F(EndToEndTest, CustomersExampleRunsFromSampleToWorkbook) {
   }
 }
 
-bool HasProgram(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // The example's output as LibreOffice prints it: every column is wide enough
 // that no date or amount shows as "###" and no header or e-mail address is
 // cut off by the next column.
@@ -312,27 +284,11 @@ TEST_F(EndToEndTest, PrintedExampleShowsEveryValueInFull) {
   }
 }
 
-// Runs `command` through the shell and returns its standard output, or
-// fails the test.
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run " << command;
-    return output;
-  }
-  char buffer[4096];
-  std::size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-  EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
-  return output;
-}
-
 // With --keep-formats, samples that LibreOffice and openpyxl wrote give
 // outputs whose cells carry the samples' number formats, as openpyxl reads
 // them and as LibreOffice shows the values; without it the fixed formats.
 TEST_F(EndToEndTest, KeepFormatsCarriesTheSamplesFormatsIntoTheOutput) {
-  if (!HasProgram("soffice") || std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null")) {
+  if (!HasProgram("soffice") || !test_support::HasPythonModule("openpyxl")) {
     GTEST_SKIP() << "soffice or openpyxl missing";
   }
   struct Case {
@@ -1174,16 +1130,14 @@ TEST(ManualPageTest, DescribesEveryOptionOfTheUsageText) {
 }
 
 TEST(InstallTest, PutsTheProgramAndItsManualPageUnderThePrefix) {
-  char pattern[] = "/tmp/tabloom-install-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path prefix = pattern;
+  const test_support::TemporaryFolder folder;
+  const fs::path& prefix = folder.path();
   const std::string command = std::string("'") + TABLOOM_CMAKE + "' --install '" +
                               TABLOOM_BUILD_DIR + "' --prefix '" + prefix.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / "tabloom"));
   EXPECT_EQ(ReadFile(prefix / "share" / "man" / "man1" / "tabloom.1"),
             ReadFile(fs::path(TABLOOM_SOURCE_DIR) / "man" / "tabloom.1"));
-  fs::remove_all(prefix);
 }
 
 TEST(StreamConsoleTest, ColoursOnlyOnTerminals) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "table/clock.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {

@@ -12,7 +12,7 @@
 #include "profiling/profile_inference.h"
 #include "table/clock.h"
 #include "table/errors.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 #include "table/number_text.h"
 
 namespace tabloom {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 
 namespace tabloom {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 
 namespace tabloom {
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 #include "table/errors.h"
 
 namespace tabloom {

@@ -351,32 +351,6 @@ class SyntheticRowGenerator::Plan {
 
 namespace {
 
-// The rows of a generator in row-index order, one block at a time, so that
-// memory stays the same whatever the row count.
-class SequentialRows : public RowSource {
- public:
-  explicit SequentialRows(const RowBlockSource& blocks)
-      : blocks_(blocks), block_count_((blocks.RowCount() - 1) / blocks.BlockRows() + 1) {}
-
-  const std::vector<std::string>& ColumnNames() const override { return blocks_.ColumnNames(); }
-
-  const TableRow* Next() override {
-    if (next_row_ == rows_.size()) {
-      if (next_block_ == block_count_) return nullptr;
-      blocks_.FillBlock(next_block_++, rows_);
-      next_row_ = 0;
-    }
-    return &rows_[next_row_++];
-  }
-
- private:
-  const RowBlockSource& blocks_;
-  std::int64_t block_count_;
-  std::int64_t next_block_ = 0;
-  std::vector<TableRow> rows_;
-  std::size_t next_row_ = 0;
-};
-
 std::int64_t CheckedRowCount(std::int64_t row_count) {
   if (row_count <= 0) throw ArgumentOutOfRangeError("Row count must be positive.");
   return row_count;
@@ -408,10 +382,6 @@ std::int32_t SyntheticRowGenerator::BlockRows() const { return plan_->BlockRows(
 
 void SyntheticRowGenerator::FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
   plan_->FillBlock(block_index, rows);
-}
-
-std::unique_ptr<RowSource> SyntheticRowGenerator::GenerateRows() const {
-  return std::make_unique<SequentialRows>(*this);
 }
 
 }  // namespace tabloom

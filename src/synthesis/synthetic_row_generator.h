@@ -28,7 +28,6 @@
 #include "profiling/column_profile.h"
 #include "synthesis/name_style.h"
 #include "table/row_block_source.h"
-#include "table/row_source.h"
 
 namespace tabloom {
 
@@ -66,10 +65,6 @@ class SyntheticRowGenerator final : public RowBlockSource {
   /// Throws `ArgumentOutOfRangeError` with "Block index is out of range."
   /// for an index outside the blocks; nothing else but lack of memory.
   void FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const override;
-
-  /// All rows in row-index order, made one block at a time as they are read.
-  /// The stream reads this generator, which must outlive it.
-  std::unique_ptr<RowSource> GenerateRows() const;
 
  private:
   class Plan;

@@ -16,9 +16,10 @@
 
 #include "synthesis/person_name_generator.h"
 #include "synthesis/random_generator.h"
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 #include "table/clock.h"
 #include "table/errors.h"
+#include "table/testing/files_and_processes.h"
 
 namespace tabloom {
 namespace {
@@ -34,10 +35,7 @@ std::vector<TableRow> Generate(std::vector<ColumnProfile> profiles, std::int32_t
                                std::optional<std::int32_t> seed = kSeed,
                                NameStyle style = NameStyle::Mock) {
   const SyntheticRowGenerator generator(std::move(profiles), seed, style, row_count);
-  const std::unique_ptr<RowSource> rows = generator.GenerateRows();
-  std::vector<TableRow> result;
-  while (const TableRow* row = rows->Next()) result.push_back(*row);
-  return result;
+  return test_support::AllRows(generator);
 }
 
 // One column's values, by position.
@@ -79,28 +77,25 @@ TEST(SyntheticRowGeneratorTest, RejectsRowCountsBelowOne) {
   }
 }
 
-TEST(SyntheticRowGeneratorTest, StreamsRowsOnDemand) {
-  // The largest count costs nothing until rows are read.
+TEST(SyntheticRowGeneratorTest, MakesRowsOnDemand) {
+  // The largest count costs nothing until a block is asked for.
   const SyntheticRowGenerator huge({Profile("Name", ColumnDataKind::PersonName)}, kSeed,
                                    NameStyle::Mock, std::numeric_limits<std::int32_t>::max());
-  const std::unique_ptr<RowSource> rows = huge.GenerateRows();
-  EXPECT_THAT(rows->ColumnNames(), ElementsAre("Name"));
-  for (const char* expected : {"test 1", "test 2", "test 3"}) {
-    EXPECT_EQ(TextAt(*rows->Next(), 0), expected);
-  }
+  EXPECT_THAT(huge.ColumnNames(), ElementsAre("Name"));
+  std::vector<TableRow> first;
+  huge.FillBlock(0, first);
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(huge.BlockRows()));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(TextAt(first[i], 0), "test " + std::to_string(i + 1));
 
-  // Across a block boundary and to the end, and no further.
+  // Across a block boundary and to the end.
   const std::int64_t count = SyntheticRowGenerator::BlockRowsFor(1) + 2;
-  const SyntheticRowGenerator generator({Profile("Name", ColumnDataKind::PersonName)}, kSeed,
-                                        NameStyle::Mock, count);
-  const std::unique_ptr<RowSource> all = generator.GenerateRows();
-  std::int64_t read = 0;
-  while (const TableRow* row = all->Next()) {
-    ++read;
-    ASSERT_EQ(TextAt(*row, 0), "test " + std::to_string(read));
+  const std::vector<TableRow> all =
+      Generate({Profile("Name", ColumnDataKind::PersonName)}, static_cast<std::int32_t>(count));
+  ASSERT_EQ(static_cast<std::int64_t>(all.size()), count);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    ASSERT_EQ(TextAt(all[i], 0), "test " + std::to_string(i + 1));
   }
-  EXPECT_EQ(read, count);
-  EXPECT_EQ(all->Next(), nullptr);
 }
 
 // Positions follow the profiles, duplicates included, so the writer's "last
@@ -699,19 +694,20 @@ TEST(SyntheticRowGeneratorTest, BlocksAreTheSameInAnyOrderOnAnyThread) {
   EXPECT_EQ(reused.size(), 5u);
   EXPECT_EQ(reused, reversed[3]);
 
-  const std::unique_ptr<RowSource> in_order = generator.GenerateRows();
+  const std::vector<TableRow> in_order = test_support::AllRows(generator);
+  std::size_t next = 0;
   for (std::size_t b = 0; b < block_count; ++b) {
     SCOPED_TRACE(b);
     ASSERT_EQ(threaded[b], reversed[b]);
     for (std::size_t i = 0; i < reversed[b].size(); ++i) {
       const TableRow& row = reversed[b][i];
-      ASSERT_EQ(row, *in_order->Next());
+      ASSERT_EQ(row, in_order.at(next++));
       const auto index = static_cast<std::int64_t>(b * static_cast<std::size_t>(block_rows) + i);
       ASSERT_EQ(IntegerAt(row, 0), 10 + index);  // the id column
       ASSERT_EQ(IntegerAt(row, 2), 3 + index);   // a sequence
     }
   }
-  EXPECT_EQ(in_order->Next(), nullptr);
+  EXPECT_EQ(next, in_order.size());
   // Neighbouring blocks draw from different streams.
   EXPECT_NE(Column(reversed[0], 5), Column(reversed[1], 5));
 

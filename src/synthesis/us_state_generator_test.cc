@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "synthesis/synthesis_test_support.h"
+#include "synthesis/testing/synthesis_test_support.h"
 
 namespace tabloom {
 namespace {

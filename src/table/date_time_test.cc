@@ -11,7 +11,7 @@
 
 #include "table/clock.h"
 #include "table/errors.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {

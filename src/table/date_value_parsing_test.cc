@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "table/clock.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {

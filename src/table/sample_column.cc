@@ -32,18 +32,6 @@ SampleColumn SampleColumn::FromValues(std::span<const TableCellValue> values) {
   return SampleColumn(std::move(texts), std::move(cells));
 }
 
-TableCellKind SampleColumn::KindAt(std::size_t row) const {
-  struct KindOf {
-    TableCellKind operator()(std::monostate) const { return TableCellKind::Empty; }
-    TableCellKind operator()(TextId) const { return TableCellKind::Text; }
-    TableCellKind operator()(bool) const { return TableCellKind::Boolean; }
-    TableCellKind operator()(DateTime) const { return TableCellKind::Date; }
-    TableCellKind operator()(double) const { return TableCellKind::Number; }
-    TableCellKind operator()(std::int64_t) const { return TableCellKind::Number; }
-  };
-  return std::visit(KindOf{}, cells_[row]);
-}
-
 bool SampleColumn::IsBlankAt(std::size_t row) const {
   const SampleCell& cell = cells_[row];
   if (std::holds_alternative<std::monostate>(cell)) return true;

@@ -42,8 +42,6 @@ class SampleColumn {
   const std::shared_ptr<const TextPool>& texts() const { return texts_; }
   std::string_view Text(TextId id) const { return texts_->Get(id); }
 
-  /// The kind of the value in `row`, as `TableCellValue::Kind` gives it.
-  TableCellKind KindAt(std::size_t row) const;
   /// As `TableCellValue::IsBlank`, without looking at the text again.
   bool IsBlankAt(std::size_t row) const;
   /// The value in `row` as a `TableCellValue`; copies a held text.

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {
@@ -23,7 +23,7 @@ TEST(SampleColumnTest, HoldsEveryKindOfValueAndGivesItBack) {
   for (std::size_t row = 0; row < values.size(); ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(column.ValueAt(row), values[row]);
-    EXPECT_EQ(column.KindAt(row), values[row].Kind());
+    EXPECT_EQ(column.ValueAt(row).Kind(), values[row].Kind());
     EXPECT_EQ(column.IsBlankAt(row), values[row].IsBlank());
   }
   EXPECT_EQ(column.ValueAt(3).IfDate()->Kind(), DateTimeKind::Local);

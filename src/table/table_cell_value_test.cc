@@ -8,7 +8,7 @@
 #include <string>
 
 #include "table/date_time.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 namespace {

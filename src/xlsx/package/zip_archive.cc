@@ -262,10 +262,4 @@ void ZipArchive::StreamEntry(const std::string& name,
   if (has_size && entry_read != stat.size) fail(kSizeMismatch);
 }
 
-std::string ZipArchive::ReadEntry(const std::string& name) {
-  std::string content;
-  StreamEntry(name, [&content](std::string_view chunk) { content.append(chunk); });
-  return content;
-}
-
 }  // namespace tabloom

@@ -70,9 +70,6 @@ class ZipArchive {
   void StreamEntry(const std::string& name, const std::function<void(std::string_view)>& sink,
                    EntryUse use = EntryUse::Kept);
 
-  /// The whole inflated entry; throws as `StreamEntry`.
-  std::string ReadEntry(const std::string& name);
-
   /// The bytes inflated so far, which the package total limits.
   std::uint64_t InflatedTotal() const { return total_read_; }
 

@@ -22,13 +22,20 @@ using ::testing::StartsWith;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
+// The whole inflated entry `name`.
+std::string ReadWholeEntry(ZipArchive& archive, const std::string& name) {
+  std::string content;
+  archive.StreamEntry(name, [&content](std::string_view chunk) { content.append(chunk); });
+  return content;
+}
+
 TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
   const std::string bytes =
-      testing::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(1 << 20, 'x')}});
+      test_support::BuildZip({{"xl/Workbook.xml", "abc"}, {"b", std::string(1 << 20, 'x')}});
   ZipArchive archive = ZipArchive::OpenBuffer(bytes);
   EXPECT_EQ(archive.FindEntry("xl/workbook.xml"), "xl/Workbook.xml");
   EXPECT_EQ(archive.FindEntry("xl/other.xml"), std::nullopt);
-  EXPECT_EQ(archive.ReadEntry("xl/Workbook.xml"), "abc");
+  EXPECT_EQ(ReadWholeEntry(archive, "xl/Workbook.xml"), "abc");
   // Large entries arrive in several chunks, in order.
   int chunks = 0;
   std::string content;
@@ -43,7 +50,7 @@ TEST(ZipArchiveTest, FindsEntriesWithoutCaseAndReadsThem) {
 // Deflated entries are inflated by the reader itself, which must refuse
 // data that is not one whole stream or does not match its CRC.
 TEST(ZipArchiveTest, RefusesDeflatedDataThatDoesNotInflateAsRecorded) {
-  const std::string good = testing::BuildZip({{"b", std::string(100000, 'x') + "yz"}});
+  const std::string good = test_support::BuildZip({{"b", std::string(100000, 'x') + "yz"}});
   // The deflate data of the first entry follows its local header.
   const auto header_word = [&good](std::size_t at) {
     return static_cast<std::size_t>(static_cast<unsigned char>(good[at])) |
@@ -69,7 +76,7 @@ TEST(ZipArchiveTest, RefusesDeflatedDataThatDoesNotInflateAsRecorded) {
     for (const std::size_t at : test.at) bytes[at] = at == data ? '\x07' : bytes[at] ^ '\x01';
     ZipArchive archive = ZipArchive::OpenBuffer(bytes);
     try {
-      archive.ReadEntry("b");
+      ReadWholeEntry(archive, "b");
       ADD_FAILURE() << "read";
     } catch (const InvalidOperationError& error) {
       EXPECT_EQ(std::string(error.what()),
@@ -115,7 +122,7 @@ std::string Noise(std::size_t size) {
 TEST(ZipArchiveTest, EnforcesSizeLimits) {
   // "same" deflates to a few bytes, far more than ten times smaller.
   const std::string bytes =
-      testing::BuildZip({{"same", std::string(1000, 'a')}, {"noise", Noise(1000)}});
+      test_support::BuildZip({{"same", std::string(1000, 'a')}, {"noise", Noise(1000)}});
   const ZipLimits defaults;
   ZipLimits small_kept = defaults;
   small_kept.max_entry_size = 999;
@@ -180,8 +187,8 @@ TEST(ZipArchiveTest, EnforcesSizeLimits) {
   ZipLimits small_total;
   small_total.max_total_size = 1500;
   ZipArchive archive = ZipArchive::OpenBuffer(bytes, small_total);
-  EXPECT_EQ(archive.ReadEntry("same").size(), 1000u);
-  EXPECT_THAT([&] { (void)archive.ReadEntry("noise"); },
+  EXPECT_EQ(ReadWholeEntry(archive, "same").size(), 1000u);
+  EXPECT_THAT([&] { (void)ReadWholeEntry(archive, "noise"); },
               ThrowsMessage<InvalidOperationError>(
                   StrEq("Could not read part 'noise' of the package: the package inflates to more "
                         "than 1500 bytes in total, the limit for all parts read.")));
@@ -208,11 +215,11 @@ TEST(ZipArchiveTest, RefusesWhatIsNoZipArchive) {
 }
 
 TEST(ZipArchiveTest, SaysWhyAFileCannotBeOpened) {
-  const testing::ScratchDirectory scratch;
+  const test_support::TemporaryFolder scratch;
   const std::string folder = (scratch.path() / "folder.xlsx").string();
   std::filesystem::create_directory(folder);
   const std::string locked = (scratch.path() / "locked.xlsx").string();
-  testing::WriteFileBytes(locked, "PK");
+  test_support::WriteFile(locked, "PK");
   std::filesystem::permissions(locked, std::filesystem::perms::none);
   struct Case {
     std::string path;

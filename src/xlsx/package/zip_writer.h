@@ -63,9 +63,6 @@ class ZipWriter {
   /// Throws `InvalidOperationError` when an entry is open or it was called.
   void Finish();
 
-  /// Bytes handed to the sink so far.
-  std::uint64_t BytesWritten() const { return offset_; }
-
  private:
   struct Entry {
     std::string name;

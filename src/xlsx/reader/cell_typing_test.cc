@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 #include "xlsx/package/zip_archive.h"
 #include "xlsx/testing/reader_test_support.h"
 
@@ -16,14 +16,14 @@ namespace {
 using CellTyping::CellContext;
 using CellTyping::CellData;
 
-using testing::Bool;
-using testing::Date;
-using testing::ExpectSameValue;
-using testing::Int;
-using testing::kEmpty;
-using testing::LocalDate;
-using testing::Real;
-using testing::Text;
+using test_support::Bool;
+using test_support::Date;
+using test_support::ExpectSameValue;
+using test_support::Int;
+using test_support::kEmpty;
+using test_support::LocalDate;
+using test_support::Real;
+using test_support::Text;
 
 // A cell as the worksheet stream gives it: its type and style attributes,
 // the text of its `v` child and all its leaf text.
@@ -37,7 +37,7 @@ CellData Raw(std::optional<std::string> type, std::optional<std::string> style,
 class Parts {
  public:
   Parts(const std::string& shared_strings, const std::string& styles, bool date1904)
-      : bytes_(testing::BuildZip({
+      : bytes_(test_support::BuildZip({
             {"sst.xml", "<sst xmlns=\"" + std::string(kMain) + "\">" + shared_strings + "</sst>"},
             {"styles.xml",
              "<styleSheet xmlns=\"" + std::string(kMain) + "\">" + styles + "</styleSheet>"},

@@ -9,28 +9,28 @@
 #include <variant>
 
 #include "table/errors.h"
-#include "table/test_support.h"
+#include "table/testing/table_test_support.h"
 #include "xlsx/package/zip_archive.h"
 #include "xlsx/testing/reader_test_support.h"
 
 namespace tabloom {
 namespace {
 
-using testing::BuildWorkbook;
-using testing::BuildZip;
-using testing::ReaderFixture;
+using test_support::BuildWorkbook;
+using test_support::BuildZip;
+using test_support::ReaderFixture;
+using test_support::WorkbookSpec;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-using testing::WorkbookSpec;
 
-using testing::Bool;
-using testing::Date;
-using testing::ExpectSameValue;
-using testing::Int;
-using testing::kEmpty;
-using testing::LocalDate;
-using testing::Real;
-using testing::Text;
+using test_support::Bool;
+using test_support::Date;
+using test_support::ExpectSameValue;
+using test_support::Int;
+using test_support::kEmpty;
+using test_support::LocalDate;
+using test_support::Real;
+using test_support::Text;
 
 std::string InlineCell(const std::string& reference, const std::string& text) {
   return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
@@ -941,14 +941,14 @@ void ExpectLooks(const ExcelTableData& table, const std::vector<ExpectedLook>& e
 // that spells out General) and widths of single and repeated columns;
 // openpyxl's custom percentage, built-in "#,##0" and a width for one column.
 TEST(ExcelWorkbookReaderLooksTest, ReadsFormatsAndWidthsOfOtherProducers) {
-  ExpectLooks(ExcelWorkbookReader::Read(testing::ReaderFixture("libreoffice-european-formats.xlsx"),
-                                        std::nullopt),
+  ExpectLooks(ExcelWorkbookReader::Read(
+                  test_support::ReaderFixture("libreoffice-european-formats.xlsx"), std::nullopt),
               {{"#0", 5.67},
                {"#0", 20.41},
                {"#,##0.00\\ [$\u20AC-407]", 14.74},
                {"dd\\.mm\\.yyyy", 14.74}});
-  ExpectLooks(ExcelWorkbookReader::Read(testing::ReaderFixture("openpyxl-percent-thousands.xlsx"),
-                                        std::nullopt),
+  ExpectLooks(ExcelWorkbookReader::Read(
+                  test_support::ReaderFixture("openpyxl-percent-thousands.xlsx"), std::nullopt),
               {{"#0", std::nullopt}, {"0.0%", std::nullopt}, {"#3", 17.5}, {"#0", std::nullopt}});
 }
 
@@ -957,7 +957,7 @@ TEST(ExcelWorkbookReaderLooksTest, ReadsFormatsAndWidthsOfOtherProducers) {
 // cells and cells outside the header columns do not count; hidden columns
 // give no width.
 TEST(ExcelWorkbookReaderLooksTest, MostCommonFormatAndTheSheetsWidths) {
-  testing::WorkbookSpec spec;
+  test_support::WorkbookSpec spec;
   spec.styles = R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="0.00"/></numFmts>)"
                 R"(<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="3"/>)"
                 R"(<xf numFmtId="164"/></cellXfs>)";
@@ -976,7 +976,7 @@ TEST(ExcelWorkbookReaderLooksTest, MostCommonFormatAndTheSheetsWidths) {
       R"(<c r="C3" s="2" t="inlineStr"><is><t>y</t></is></c><c r="D3" s="2"/></row>)"
       R"(<row><c r="A4" s="2"><v>100000</v></c><c r="C4"><v>1</v></c></row>)"
       "</sheetData>";
-  ExpectLooks(ExcelWorkbookReader::ReadFromBuffer(testing::BuildWorkbook(spec), std::nullopt),
+  ExpectLooks(ExcelWorkbookReader::ReadFromBuffer(test_support::BuildWorkbook(spec), std::nullopt),
               {{"0.00", 12.0}, {"0.00", 12.0}, {"#0", std::nullopt}, {"#0", std::nullopt}});
 }
 

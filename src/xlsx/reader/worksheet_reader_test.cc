@@ -19,8 +19,8 @@
 namespace tabloom {
 namespace {
 
-using testing::BuildWorkbook;
-using testing::WorkbookSpec;
+using test_support::BuildWorkbook;
+using test_support::WorkbookSpec;
 
 // Everything a read gives, as text: the table cell by cell (with the ids of
 // its texts, which follow the order texts first appear) or the error.

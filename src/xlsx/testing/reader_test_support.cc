@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-namespace tabloom::testing {
+namespace tabloom::test_support {
 namespace {
 
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -103,4 +103,4 @@ void ExpectSameValue(const TableCellValue& actual, const TableCellValue& expecte
   }
 }
 
-}  // namespace tabloom::testing
+}  // namespace tabloom::test_support

@@ -11,7 +11,7 @@
 
 #include "table/table_cell_value.h"
 
-namespace tabloom::testing {
+namespace tabloom::test_support {
 
 /// A ZIP archive holding `entries` (name, content), deflated, in order.
 std::string BuildZip(const std::vector<std::pair<std::string, std::string>>& entries);
@@ -58,6 +58,6 @@ inline const TableCellValue kEmpty;
 /// (equality of cell values ignores it).
 void ExpectSameValue(const TableCellValue& actual, const TableCellValue& expected);
 
-}  // namespace tabloom::testing
+}  // namespace tabloom::test_support
 
 #endif  // TABLOOM_XLSX_READER_TEST_SUPPORT_H_

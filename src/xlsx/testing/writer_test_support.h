@@ -1,5 +1,6 @@
 // Helpers for the writer's tests: reading a ZIP package back part by part,
-// scratch directories, rows held in memory and running external readers.
+// and bytes collected in memory; files, folders and
+// processes come from the table's test support.
 #ifndef TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_
 #define TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_
 
@@ -14,11 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "table/row_block_source.h"
-#include "table/row_source.h"
+#include "table/testing/files_and_processes.h"
 #include "xlsx/package/byte_sink.h"
 
-namespace tabloom::testing {
+namespace tabloom::test_support {
 
 /// The entries of a ZIP archive, in central-directory order, as (name,
 /// content) pairs, read with libzip. Fails the current test (and returns what
@@ -59,61 +59,6 @@ std::unique_ptr<XmlElement> ParseXml(std::string_view xml);
 /// spreadsheet program reads cell texts and sheet names).
 std::string DecodeSpreadsheetEscapes(std::string_view text);
 
-std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
-
-/// A fresh directory under the system's temporary directory, removed with
-/// everything in it when the object goes.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  /// Names of the directory's entries, sorted.
-  std::vector<std::string> List() const;
-
- private:
-  std::filesystem::path path_;
-};
-
-/// Rows held in memory, handed out in order.
-class VectorRowSource : public RowSource {
- public:
-  VectorRowSource(std::vector<std::string> column_names, std::vector<TableRow> rows)
-      : column_names_(std::move(column_names)), rows_(std::move(rows)) {}
-  const std::vector<std::string>& ColumnNames() const override { return column_names_; }
-  const TableRow* Next() override { return next_ < rows_.size() ? &rows_[next_++] : nullptr; }
-
- private:
-  std::vector<std::string> column_names_;
-  std::vector<TableRow> rows_;
-  std::size_t next_ = 0;
-};
-
-// Rows held in memory, handed out in blocks of `block_rows`.
-class VectorBlockSource : public RowBlockSource {
- public:
-  VectorBlockSource(std::vector<std::string> column_names, std::vector<TableRow> rows,
-                    std::int32_t block_rows)
-      : column_names_(std::move(column_names)), rows_(std::move(rows)), block_rows_(block_rows) {}
-  const std::vector<std::string>& ColumnNames() const override { return column_names_; }
-  std::int64_t RowCount() const override { return static_cast<std::int64_t>(rows_.size()); }
-  std::int32_t BlockRows() const override { return block_rows_; }
-  void FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const override {
-    const auto first = static_cast<std::size_t>(block_index * block_rows_);
-    const std::size_t end = std::min(rows_.size(), first + static_cast<std::size_t>(block_rows_));
-    rows.assign(rows_.begin() + static_cast<std::ptrdiff_t>(first),
-                rows_.begin() + static_cast<std::ptrdiff_t>(end));
-  }
-
- private:
-  std::vector<std::string> column_names_;
-  std::vector<TableRow> rows_;
-  std::int32_t block_rows_;
-};
-
 // Collects the written bytes in memory.
 class StringSink : public ByteSink {
  public:
@@ -124,20 +69,6 @@ class StringSink : public ByteSink {
   std::string bytes_;
 };
 
-struct CommandResult {
-  int exit_code = -1;
-  std::string output;  ///< Standard output and standard error together.
-};
-
-/// Runs `command` through /bin/sh.
-CommandResult RunCommand(const std::string& command);
-
-/// True when `program` is an executable file or found on PATH.
-bool HasProgram(const std::string& program);
-
-/// `text` quoted for /bin/sh.
-std::string ShellQuote(std::string_view text);
-
-}  // namespace tabloom::testing
+}  // namespace tabloom::test_support
 
 #endif  // TABLOOM_XLSX_WRITER_TEST_SUPPORT_H_

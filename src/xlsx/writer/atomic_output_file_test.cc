@@ -40,7 +40,7 @@ class AtomicOutputFileTest : public ::testing::Test {
  protected:
   fs::path Path(const std::string& name) const { return scratch_.path() / name; }
 
-  testing::ScratchDirectory scratch_;
+  test_support::TemporaryFolder scratch_;
 };
 
 TEST_F(AtomicOutputFileTest, NewFileAppearsOnlyOnCommitWithTheUsualMode) {
@@ -54,19 +54,19 @@ TEST_F(AtomicOutputFileTest, NewFileAppearsOnlyOnCommitWithTheUsualMode) {
     EXPECT_EQ(scratch_.List()[0].front(), '.') << "the temporary file is hidden";
     file.Commit();
   }
-  EXPECT_EQ(testing::ReadFileBytes(path), "hello world");
+  EXPECT_EQ(test_support::ReadFile(path), "hello world");
   EXPECT_EQ(StatOf(path).st_mode & 07777, 0666 & ~CurrentUmask());
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
 }
 
 TEST_F(AtomicOutputFileTest, DroppedBeforeCommitLeavesTheOldFile) {
   const fs::path path = Path("out.xlsx");
-  testing::WriteFileBytes(path, "what the user had");
+  test_support::WriteFile(path, "what the user had");
   {
     AtomicOutputFile file(path.string());
     file.Write("half a workbook");
   }
-  EXPECT_EQ(testing::ReadFileBytes(path), "what the user had");
+  EXPECT_EQ(test_support::ReadFile(path), "what the user had");
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(AtomicOutputFileTest, TargetsThatAreNoRegularFileAreRefused) {
 
 TEST_F(AtomicOutputFileTest, LinksAreFollowedToTheFileTheyLeadTo) {
   fs::create_directory(Path("data"));
-  testing::WriteFileBytes(Path("data/real.xlsx"), "old");
+  test_support::WriteFile(Path("data/real.xlsx"), "old");
   fs::create_symlink("data/real.xlsx", Path("one.xlsx"));
   fs::create_symlink("one.xlsx", Path("two.xlsx"));
   {
@@ -124,7 +124,7 @@ TEST_F(AtomicOutputFileTest, LinksAreFollowedToTheFileTheyLeadTo) {
     file.Write("new");
     file.Commit();
   }
-  EXPECT_EQ(testing::ReadFileBytes(Path("data/real.xlsx")), "new");
+  EXPECT_EQ(test_support::ReadFile(Path("data/real.xlsx")), "new");
   EXPECT_TRUE(fs::is_symlink(Path("one.xlsx")));
   EXPECT_TRUE(fs::is_symlink(Path("two.xlsx")));
   EXPECT_THAT(scratch_.List(), ElementsAre("data", "one.xlsx", "two.xlsx"));
@@ -148,7 +148,7 @@ TEST_F(AtomicOutputFileTest, ReplacedFileKeepsModeAndOwner) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     const fs::path path = Path("out.xlsx");
-    testing::WriteFileBytes(path, "old");
+    test_support::WriteFile(path, "old");
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     constexpr uid_t kNobody = 65534;
     if (root) {
@@ -165,7 +165,7 @@ TEST_F(AtomicOutputFileTest, ReplacedFileKeepsModeAndOwner) {
       EXPECT_EQ(info.st_uid, kNobody);
       EXPECT_EQ(info.st_gid, kNobody);
     }
-    EXPECT_EQ(testing::ReadFileBytes(path), "new");
+    EXPECT_EQ(test_support::ReadFile(path), "new");
     fs::remove(path);
   }
 }
@@ -173,7 +173,7 @@ TEST_F(AtomicOutputFileTest, ReplacedFileKeepsModeAndOwner) {
 // No write bit at all means read-only even for root, who could write it.
 TEST_F(AtomicOutputFileTest, ReadOnlyFileIsRefusedWhoeverRuns) {
   const fs::path path = Path("out.xlsx");
-  testing::WriteFileBytes(path, "what the user had");
+  test_support::WriteFile(path, "what the user had");
   fs::create_symlink("out.xlsx", Path("link.xlsx"));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   for (const fs::path& given : {path, Path("link.xlsx")}) {
@@ -183,7 +183,7 @@ TEST_F(AtomicOutputFileTest, ReadOnlyFileIsRefusedWhoeverRuns) {
         ThrowsMessage<InvalidOperationError>(
             StrEq("Could not replace the output file '" + given.string() + "': it is read-only.")));
   }
-  EXPECT_EQ(testing::ReadFileBytes(path), "what the user had");
+  EXPECT_EQ(test_support::ReadFile(path), "what the user had");
   EXPECT_THAT(scratch_.List(), ElementsAre("link.xlsx", "out.xlsx"));
 }
 
@@ -193,7 +193,7 @@ TEST_F(AtomicOutputFileTest, SignalsRemoveTheTemporaryFile) {
   const fs::path path = Path("out.xlsx");
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
-    testing::WriteFileBytes(path, "what the user had");
+    test_support::WriteFile(path, "what the user had");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -217,7 +217,7 @@ TEST_F(AtomicOutputFileTest, SignalsRemoveTheTemporaryFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_EQ(testing::ReadFileBytes(path), "what the user had");
+    EXPECT_EQ(test_support::ReadFile(path), "what the user had");
     EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
   }
 }

@@ -238,32 +238,4 @@ WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
   return summary;
 }
 
-WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
-                   const std::vector<OutputColumn>& columns, RowSource& rows) {
-  CheckColumns(columns);
-  AtomicOutputFile file(output_path);
-  std::vector<ColumnStyles> styles;
-  const OutputStylesheet stylesheet = StylesheetFor(columns, styles);
-  const WorksheetRows worksheet(columns, rows.ColumnNames(), styles);
-  CutColumns cut(columns.size(), false);
-  WritePackage(file, sheet_name, columns, stylesheet, worksheet, cut, [&](ZipWriter& package) {
-    std::string buffer;
-    buffer.reserve(2 * kFlushThreshold);
-    std::uint32_t row_number = 1;
-    while (const TableRow* row = rows.Next()) {
-      if (row_number == std::numeric_limits<std::uint32_t>::max()) {
-        throw InvalidOperationError("Too many rows for one worksheet.");
-      }
-      worksheet.CreateDataRow(buffer, *row, ++row_number, cut);
-      if (buffer.size() >= kFlushThreshold) {
-        package.Append(buffer);
-        buffer.clear();
-      }
-    }
-    package.Append(buffer);
-  });
-  file.Commit();
-  return Summary(columns, cut);
-}
-
 }  // namespace tabloom::ExcelWorkbookWriter

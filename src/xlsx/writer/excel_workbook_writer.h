@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "table/row_block_source.h"
-#include "table/row_source.h"
 #include "xlsx/package/byte_sink.h"
 #include "xlsx/writer/worksheet_xml.h"
 
@@ -60,10 +59,6 @@ WriteSummary Write(ByteSink& sink, std::string_view sheet_name,
 WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
                    const std::vector<OutputColumn>& columns, const RowBlockSource& rows,
                    const WriteOptions& options = {});
-
-/// As above for rows made one at a time on the calling thread.
-WriteSummary Write(const std::string& output_path, std::string_view sheet_name,
-                   const std::vector<OutputColumn>& columns, RowSource& rows);
 
 }  // namespace tabloom::ExcelWorkbookWriter
 

@@ -55,20 +55,22 @@ TableCellValue Date(int year, int month, int day, int hour = 0) {
   return TableCellValue::FromDate(DateTime::FromParts(year, month, day, hour));
 }
 
-// Hands out `good_rows` rows and then throws, as a generator failing midway.
-class FailingRowSource : public RowSource {
+// Makes `good_rows` rows and then throws, as a generator failing midway.
+class FailingGenerator : public RowBlockSource {
  public:
-  explicit FailingRowSource(int good_rows) : good_rows_(good_rows) {}
+  explicit FailingGenerator(std::int64_t good_rows) : good_rows_(good_rows) {}
   const std::vector<std::string>& ColumnNames() const override { return names_; }
-  const TableRow* Next() override {
-    if (good_rows_-- == 0) throw InvalidOperationError("The generator failed.");
-    return &row_;
+  std::int64_t RowCount() const override { return good_rows_ + 1; }
+  std::int32_t BlockRows() const override { return 4096; }
+  void FillBlock(std::int64_t block, std::vector<TableRow>& rows) const override {
+    const std::int64_t end = std::min(RowCount(), (block + 1) * BlockRows());
+    if (end > good_rows_) throw InvalidOperationError("The generator failed.");
+    rows.assign(static_cast<std::size_t>(end - block * BlockRows()), TableRow{Int(1)});
   }
 
  private:
   std::vector<std::string> names_ = {"Id"};
-  TableRow row_ = {Int(1)};
-  int good_rows_;
+  std::int64_t good_rows_;
 };
 
 class ExcelWorkbookWriterTest : public ::testing::Test {
@@ -76,7 +78,7 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
   std::filesystem::path OutputPath() const { return scratch_.path() / "out.xlsx"; }
 
   void Write(std::string_view sheet_name, const std::vector<std::string>& headers,
-             const std::vector<NumberDisplayFormat>& formats, RowSource& rows,
+             const std::vector<NumberDisplayFormat>& formats, const RowBlockSource& rows,
              const std::vector<double>& widths = {}) {
     std::vector<ExcelWorkbookWriter::OutputColumn> columns = Columns(headers, formats);
     for (std::size_t i = 0; i < widths.size(); ++i) columns[i].width = widths[i];
@@ -84,7 +86,7 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
   }
 
   std::vector<std::pair<std::string, std::string>> WrittenParts() const {
-    return testing::ReadZipEntries(testing::ReadFileBytes(OutputPath()));
+    return test_support::ReadZipEntries(test_support::ReadFile(OutputPath()));
   }
 
   std::string WrittenSheet() const {
@@ -95,19 +97,19 @@ class ExcelWorkbookWriterTest : public ::testing::Test {
     return "";
   }
 
-  testing::ScratchDirectory scratch_;
+  test_support::TemporaryFolder scratch_;
 };
 
 TEST_F(ExcelWorkbookWriterTest, NoColumnsIsRefusedBeforeAnythingIsCreated) {
   const auto write = [&] {
-    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     Write("Sheet", {}, {}, rows);
   };
   const auto refused = ThrowsMessage<InvalidOperationError>(
       StrEq("Cannot write a workbook without column headers."));
-  testing::WriteFileBytes(OutputPath(), "what the user had");
+  test_support::WriteFile(OutputPath(), "what the user had");
   EXPECT_THAT(write, refused);
-  EXPECT_EQ(testing::ReadFileBytes(OutputPath()), "what the user had");
+  EXPECT_EQ(test_support::ReadFile(OutputPath()), "what the user had");
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
   std::filesystem::remove(OutputPath());
   EXPECT_THAT(write, refused);
@@ -118,13 +120,14 @@ TEST_F(ExcelWorkbookWriterTest, NoColumnsIsRefusedBeforeAnythingIsCreated) {
 // kind: the header row, a blank, a boolean, numbers under each display
 // format, dates, texts that need escaping, and a header without values.
 TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
-  testing::VectorRowSource rows({"Id", "Name", "Amount", "Signup", "Active", "Score"},
-                                {
-                                    {Int(5), Text("Ann & Bob"), Real(1234.5), Date(2024, 1, 1),
-                                     TableCellValue::FromBoolean(true), Real(0.1)},
-                                    {Int(6), Text("   "), Real(10.125), Date(2024, 1, 1, 12),
-                                     TableCellValue::FromBoolean(false), TableCellValue()},
-                                });
+  const test_support::VectorBlockSource rows(
+      {"Id", "Name", "Amount", "Signup", "Active", "Score"},
+      {
+          {Int(5), Text("Ann & Bob"), Real(1234.5), Date(2024, 1, 1),
+           TableCellValue::FromBoolean(true), Real(0.1)},
+          {Int(6), Text("   "), Real(10.125), Date(2024, 1, 1, 12),
+           TableCellValue::FromBoolean(false), TableCellValue()},
+      });
   Write(" R&D \"Q1\" ", {"Id", "Name", "Amount", "Signup", "Active", "Score", "Id2"},
         {F::Integer, F::General, F::Currency, F::Date, F::General, F::General, F::Integer}, rows,
         {4, 11.5, 12, 12, 8, 9, 60});
@@ -164,7 +167,7 @@ TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
                   ns +
                   "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                   "</Relationships>"),
-          Pair("xl/styles.xml", std::string(ExcelWorkbookWriter::OutputStylesheetXml())),
+          Pair("xl/styles.xml", ExcelWorkbookWriter::OutputStylesheet::Fixed().Xml()),
           Pair("xl/worksheets/sheet1.xml",
                kDeclaration + ("<worksheet xmlns=\"" + ns + "spreadsheetml/2006/main\">") +
                    "<cols>"
@@ -209,7 +212,7 @@ TEST_F(ExcelWorkbookWriterTest, WritesEveryPartExactly) {
 }
 
 TEST_F(ExcelWorkbookWriterTest, NoRowsGiveTheHeaderRowAlone) {
-  testing::VectorRowSource rows({"A"}, {});
+  const test_support::VectorBlockSource rows({"A"}, {});
   Write("", {"A"}, {F::General}, rows);
   EXPECT_THAT(WrittenSheet(), HasSubstr("<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>A</v>"
                                         "</c></row></sheetData></worksheet>"));
@@ -217,26 +220,26 @@ TEST_F(ExcelWorkbookWriterTest, NoRowsGiveTheHeaderRowAlone) {
 }
 
 TEST_F(ExcelWorkbookWriterTest, ReplacesAnExistingFile) {
-  testing::WriteFileBytes(OutputPath(), "old content");
-  testing::VectorRowSource rows({"A"}, {{Int(1)}});
+  test_support::WriteFile(OutputPath(), "old content");
+  const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
   Write("S", {"A"}, {F::General}, rows);
   EXPECT_THAT(WrittenSheet(), HasSubstr("<c r=\"A2\" s=\"0\"><v>1</v></c>"));
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
 }
 
 TEST_F(ExcelWorkbookWriterTest, FailureWhileWritingKeepsTheExistingFile) {
-  testing::WriteFileBytes(OutputPath(), "what the user had");
-  FailingRowSource rows(1000);
+  test_support::WriteFile(OutputPath(), "what the user had");
+  FailingGenerator rows(1000);
   EXPECT_THAT([&] { Write("S", {"Id"}, {F::Integer}, rows); },
               ThrowsMessage<InvalidOperationError>(StrEq("The generator failed.")));
-  EXPECT_EQ(testing::ReadFileBytes(OutputPath()), "what the user had");
+  EXPECT_EQ(test_support::ReadFile(OutputPath()), "what the user had");
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx")) << "the temporary file is removed";
 }
 
 TEST_F(ExcelWorkbookWriterTest, FullDiskIsReportedAndCleanedUp) {
   // A file-size limit makes write() fail as a full disk would (EFBIG instead
   // of ENOSPC); SIGXFSZ is ignored so that the call returns the error.
-  testing::WriteFileBytes(OutputPath(), "what the user had");
+  test_support::WriteFile(OutputPath(), "what the user had");
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto old_handler = signal(SIGXFSZ, SIG_IGN);
@@ -245,7 +248,7 @@ TEST_F(ExcelWorkbookWriterTest, FullDiskIsReportedAndCleanedUp) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   std::string message;
   try {
-    FailingRowSource rows(1'000'000);
+    FailingGenerator rows(1'000'000);
     Write("S", {"Id"}, {F::Integer}, rows);
   } catch (const InvalidOperationError& error) {
     message = error.what();
@@ -254,7 +257,7 @@ TEST_F(ExcelWorkbookWriterTest, FullDiskIsReportedAndCleanedUp) {
   signal(SIGXFSZ, old_handler);
   EXPECT_EQ(message,
             "Could not write the output file '" + OutputPath().string() + "': File too large.");
-  EXPECT_EQ(testing::ReadFileBytes(OutputPath()), "what the user had");
+  EXPECT_EQ(test_support::ReadFile(OutputPath()), "what the user had");
   EXPECT_THAT(scratch_.List(), ElementsAre("out.xlsx"));
 }
 
@@ -279,7 +282,7 @@ TEST_F(ExcelWorkbookWriterTest, FileSystemErrorsNameThePath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     EXPECT_THAT(
         [&] {
           ExcelWorkbookWriter::Write(c.path.string(), "S", Columns({"A"}, {F::General}), rows);
@@ -303,9 +306,9 @@ TEST_F(ExcelWorkbookWriterTest, LongestFileNamesCanBeWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = scratch_.path() / c.file_name;
-    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     ExcelWorkbookWriter::Write(path.string(), "S", Columns({"A"}, {F::General}), rows);
-    EXPECT_THAT(testing::ReadZipEntries(testing::ReadFileBytes(path)), ::testing::SizeIs(6));
+    EXPECT_THAT(test_support::ReadZipEntries(test_support::ReadFile(path)), ::testing::SizeIs(6));
     EXPECT_THAT(scratch_.List(), ElementsAre(c.file_name)) << "no temporary file is left";
     std::filesystem::remove(path);
   }
@@ -324,12 +327,12 @@ TEST_F(ExcelWorkbookWriterTest, SymbolicLinkIsFollowedAndKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::WriteFileBytes(file, "old content");
+    test_support::WriteFile(file, "old content");
     std::filesystem::create_symlink(c.link_target, OutputPath());
-    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     Write("S", {"A"}, {F::General}, rows);
     EXPECT_TRUE(std::filesystem::is_symlink(OutputPath()));
-    EXPECT_THAT(testing::ReadZipEntries(testing::ReadFileBytes(file)), ::testing::SizeIs(6));
+    EXPECT_THAT(test_support::ReadZipEntries(test_support::ReadFile(file)), ::testing::SizeIs(6));
     EXPECT_THAT(scratch_.List(), ElementsAre("data", "out.xlsx"));
     std::filesystem::remove(OutputPath());
   }
@@ -372,8 +375,8 @@ TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
   const std::filesystem::path open = scratch_.path() / "open";
   std::filesystem::create_directory(locked);
   std::filesystem::create_directory(open);
-  testing::WriteFileBytes(locked / "out.xlsx", "what the user had");
-  testing::WriteFileBytes(open / "out.xlsx", "what the user had");
+  test_support::WriteFile(locked / "out.xlsx", "what the user had");
+  test_support::WriteFile(open / "out.xlsx", "what the user had");
   // The scratch directory and `open` are writable by anyone; `locked` by
   // nobody, and the file in `open` is read-only.
   ASSERT_EQ(chmod(scratch_.path().c_str(), 0777), 0);
@@ -387,7 +390,7 @@ TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::VectorRowSource rows({"A"}, {{Int(1)}});
+    const test_support::VectorBlockSource rows({"A"}, {{Int(1)}});
     {
       const UnprivilegedScope scope;
       if (!scope.unprivileged()) GTEST_SKIP() << "cannot give up root";
@@ -397,7 +400,7 @@ TEST_F(ExcelWorkbookWriterTest, WhatTheUserMayNotWriteIsLeftAlone) {
           },
           ThrowsMessage<InvalidOperationError>(StrEq(Message(c.reason, c.path))));
     }
-    EXPECT_EQ(testing::ReadFileBytes(c.path), "what the user had");
+    EXPECT_EQ(test_support::ReadFile(c.path), "what the user had");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.path.parent_path()),
                             std::filesystem::directory_iterator()),
               1)
@@ -451,21 +454,21 @@ TEST_F(ExcelWorkbookWriterTest, HostileTextsGiveWellFormedPartsThatReadBack) {
 
   for (const Case& sheet : cases) {
     SCOPED_TRACE(std::string("sheet name: ") + sheet.name);
-    testing::VectorRowSource rows(headers, {values});
+    const test_support::VectorBlockSource rows(headers, {values});
     Write(sheet.text, headers, formats, rows);
-    std::map<std::string, std::unique_ptr<testing::XmlElement>> parts;
+    std::map<std::string, std::unique_ptr<test_support::XmlElement>> parts;
     for (const auto& [name, content] : WrittenParts()) {
       SCOPED_TRACE(name);
-      parts[name] = testing::ParseXml(content);
+      parts[name] = test_support::ParseXml(content);
       ASSERT_NE(parts[name], nullptr);
     }
 
-    const testing::XmlElement& workbook = *parts.at("xl/workbook.xml");
+    const test_support::XmlElement& workbook = *parts.at("xl/workbook.xml");
     ASSERT_THAT(workbook.ChildNames(), ElementsAre("sheets"));
     ASSERT_THAT(workbook.children[0]->ChildNames(), ElementsAre("sheet"));
-    const testing::XmlElement& sheet_element = *workbook.children[0]->children[0];
+    const test_support::XmlElement& sheet_element = *workbook.children[0]->children[0];
     EXPECT_EQ(sheet_element.attributes.size(), 3u);
-    EXPECT_EQ(testing::DecodeSpreadsheetEscapes(sheet_element.attributes.at("name")),
+    EXPECT_EQ(test_support::DecodeSpreadsheetEscapes(sheet_element.attributes.at("name")),
               sheet.expected);
     EXPECT_EQ(sheet_element.attributes.at("sheetId"), "1");
     // The relationship id leads to the worksheet part.
@@ -478,24 +481,24 @@ TEST_F(ExcelWorkbookWriterTest, HostileTextsGiveWellFormedPartsThatReadBack) {
     }
     ASSERT_TRUE(parts.count(target) == 1) << "r:id leads to '" << target << "'";
 
-    const testing::XmlElement& worksheet = *parts.at(target);
+    const test_support::XmlElement& worksheet = *parts.at(target);
     ASSERT_THAT(worksheet.ChildNames(), ElementsAre("sheetData"));
-    const testing::XmlElement& sheet_data = *worksheet.children[0];
+    const test_support::XmlElement& sheet_data = *worksheet.children[0];
     ASSERT_THAT(sheet_data.ChildNames(), ElementsAre("row", "row"));
     for (std::size_t r = 0; r < 2; ++r) {
-      const testing::XmlElement& row = *sheet_data.children[r];
+      const test_support::XmlElement& row = *sheet_data.children[r];
       EXPECT_EQ(row.attributes.at("r"), std::to_string(r + 1));
       ASSERT_EQ(row.children.size(), std::size(cases));
       for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const testing::XmlElement& cell = *row.children[i];
+        const test_support::XmlElement& cell = *row.children[i];
         EXPECT_EQ(cell.attributes.at("r"),
                   std::string(1, static_cast<char>('A' + i)) + std::to_string(r + 1));
         EXPECT_EQ(cell.attributes.at("t"), "str");
         EXPECT_EQ(cell.attributes.count("s"), 0u);
-        const testing::XmlElement* v = cell.Only("v");
+        const test_support::XmlElement* v = cell.Only("v");
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(testing::DecodeSpreadsheetEscapes(v->text), cases[i].expected);
+        EXPECT_EQ(test_support::DecodeSpreadsheetEscapes(v->text), cases[i].expected);
       }
     }
   }
@@ -514,11 +517,11 @@ TEST_F(ExcelWorkbookWriterTest, PackageReadsFrontToBackAsItsDirectorySays) {
                       Real(static_cast<double>(state >> 40) / 7),
                       Date(2000 + i % 30, 1 + i % 12, 1 + i % 28)});
   }
-  testing::VectorRowSource rows(headers, std::move(values));
+  const test_support::VectorBlockSource rows(headers, std::move(values));
   Write("Big", headers, {F::Integer, F::General, F::Currency, F::Date}, rows);
-  const std::string package = testing::ReadFileBytes(OutputPath());
+  const std::string package = test_support::ReadFile(OutputPath());
   EXPECT_GT(package.size(), 512u * 1024);
-  EXPECT_EQ(testing::WalkZipFromFront(package), testing::ReadZipEntries(package));
+  EXPECT_EQ(test_support::WalkZipFromFront(package), test_support::ReadZipEntries(package));
 }
 
 // The column letters run on past XFD, the last column spreadsheet programs
@@ -531,11 +534,11 @@ TEST_F(ExcelWorkbookWriterTest, SheetsWiderThanXfdKeepCountingColumns) {
     headers.push_back("<H" + std::to_string(i) + ">");
     values.push_back(Int(static_cast<std::int64_t>(i)));
   }
-  testing::VectorRowSource rows(headers, {values});
+  const test_support::VectorBlockSource rows(headers, {values});
   Write("Wide", headers, std::vector<NumberDisplayFormat>(kColumns, F::Integer), rows);
-  const auto worksheet = testing::ParseXml(WrittenSheet());
+  const auto worksheet = test_support::ParseXml(WrittenSheet());
   ASSERT_NE(worksheet, nullptr);
-  const testing::XmlElement* sheet_data = worksheet->Only("sheetData");
+  const test_support::XmlElement* sheet_data = worksheet->Only("sheetData");
   ASSERT_NE(sheet_data, nullptr);
   ASSERT_EQ(sheet_data->children.size(), 2u);
   for (std::size_t r = 0; r < 2; ++r) {
@@ -580,23 +583,23 @@ const std::vector<NumberDisplayFormat> kTenFormats = {
     F::Integer, F::General, F::General, F::General, F::Currency,
     F::Date,    F::General, F::General, F::General, F::General};
 
-// The same rows give the same bytes at any thread count and any block size
-// that leaves the bytes unchanged, and the worksheet text equals the one the
-// one-row-at-a-time writer makes, so rows are numbered across blocks.
+// The same rows give the same bytes at any thread count and any block size,
+// and the worksheet text equals the one that all rows in one block make, so
+// rows are numbered across blocks.
 TEST_F(ExcelWorkbookWriterTest, BlocksGiveTheSameWorkbookAtAnyThreadCount) {
   const std::vector<TableRow> rows = VariedRows(3000);
   const auto columns = Columns(kTenHeaders, kTenFormats);
-  testing::VectorRowSource one_by_one(kTenHeaders, rows);
-  Write("S", kTenHeaders, kTenFormats, one_by_one);
+  const test_support::VectorBlockSource one_block(kTenHeaders, rows, 3000);
+  Write("S", kTenHeaders, kTenFormats, one_block);
   const std::string expected_sheet = WrittenSheet();
 
-  for (const std::int32_t block_rows : {1, 64, 5000}) {
-    const testing::VectorBlockSource blocks(kTenHeaders, rows, block_rows);
+  for (const std::int32_t block_rows : {1, 64, 2999, 5000}) {
+    const test_support::VectorBlockSource blocks(kTenHeaders, rows, block_rows);
     std::string first;
     for (const int threads : {1, 2, 8}) {
       SCOPED_TRACE(std::to_string(block_rows) + " rows a block, " + std::to_string(threads) +
                    " threads");
-      testing::StringSink sink;
+      test_support::StringSink sink;
       std::vector<std::int64_t> progress;
       ExcelWorkbookWriter::Write(
           sink, "S", columns, blocks,
@@ -606,7 +609,7 @@ TEST_F(ExcelWorkbookWriterTest, BlocksGiveTheSameWorkbookAtAnyThreadCount) {
       ASSERT_FALSE(progress.empty());
       EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
       EXPECT_EQ(progress.back(), 3000);
-      const auto parts = testing::ReadZipEntries(sink.bytes());
+      const auto parts = test_support::ReadZipEntries(sink.bytes());
       ASSERT_EQ(parts.size(), 6u);
       EXPECT_TRUE(parts[5].second == expected_sheet) << "worksheet text differs";
     }
@@ -643,7 +646,7 @@ class ShortBlockSource : public FailingBlockSource {
 TEST_F(ExcelWorkbookWriterTest, BlockErrorsAreTheSameAtAnyThreadCount) {
   for (const int threads : {1, 2, 8}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
-    testing::StringSink sink;
+    test_support::StringSink sink;
     EXPECT_THAT(
         [&] {
           ExcelWorkbookWriter::Write(sink, "S", Columns({"Id"}, {F::Integer}), FailingBlockSource(),
@@ -660,15 +663,15 @@ TEST_F(ExcelWorkbookWriterTest, BlockErrorsAreTheSameAtAnyThreadCount) {
 }
 
 TEST_F(ExcelWorkbookWriterTest, BlockSourceChecks) {
-  testing::StringSink sink;
-  const testing::VectorBlockSource none({"A"}, {}, 16);
+  test_support::StringSink sink;
+  const test_support::VectorBlockSource none({"A"}, {}, 16);
   EXPECT_THAT([&] { ExcelWorkbookWriter::Write(sink, "S", {}, none); },
               ThrowsMessage<InvalidOperationError>(
                   StrEq("Cannot write a workbook without column headers.")));
   EXPECT_EQ(sink.bytes(), "");
 
   ExcelWorkbookWriter::Write(sink, "S", Columns({"A"}, {F::General}), none, Threads(4));
-  const auto parts = testing::ReadZipEntries(sink.bytes());
+  const auto parts = test_support::ReadZipEntries(sink.bytes());
   ASSERT_EQ(parts.size(), 6u);
   EXPECT_THAT(parts[5].second, HasSubstr("<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>A</v>"
                                          "</c></row></sheetData></worksheet>"));
@@ -689,38 +692,38 @@ class ExternalReaderTest : public ExcelWorkbookWriterTest {
     // apart and joined into one entry.
     const std::vector<std::string> headers = {"CustomerId", "Name",       "Email",  "State",
                                               "Amount",     "SignupDate", "Status", "Note"};
-    const testing::VectorBlockSource blocks(headers, std::move(rows), 1);
-    testing::StringSink sink;
+    const test_support::VectorBlockSource blocks(headers, std::move(rows), 1);
+    test_support::StringSink sink;
     ExcelWorkbookWriter::Write(sink, "Customers",
                                Columns(headers, {F::Integer, F::General, F::General, F::General,
                                                  F::Currency, F::Date, F::General, F::General}),
                                blocks, Threads(3));
-    testing::WriteFileBytes(OutputPath(), sink.bytes());
+    test_support::WriteFile(OutputPath(), sink.bytes());
   }
 
   // The output workbook as LibreOffice shows it in CSV, values as formatted.
   std::string ConvertWithLibreOffice() {
     const auto profile = scratch_.path() / "profile";
     const auto result =
-        testing::RunCommand("soffice -env:UserInstallation=file://" + profile.string() +
-                            " --headless --convert-to 'csv:Text - txt - csv "
-                            "(StarCalc):44,34,76,1,,1033,false,true,true' --outdir " +
-                            testing::ShellQuote(scratch_.path().string()) + " " +
-                            testing::ShellQuote(OutputPath().string()));
+        test_support::RunCommand("soffice -env:UserInstallation=file://" + profile.string() +
+                                 " --headless --convert-to 'csv:Text - txt - csv "
+                                 "(StarCalc):44,34,76,1,,1033,false,true,true' --outdir " +
+                                 test_support::ShellQuote(scratch_.path().string()) + " " +
+                                 test_support::ShellQuote(OutputPath().string()));
     EXPECT_EQ(result.exit_code, 0) << result.output;
-    return testing::ReadFileBytes(scratch_.path() / "out.csv");
+    return test_support::ReadFile(scratch_.path() / "out.csv");
   }
 };
 
 TEST_F(ExternalReaderTest, OpenpyxlReadsValuesAndFormats) {
-  if (!testing::HasProgram("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 missing";
-  if (testing::RunCommand("/usr/bin/python3 -c 'import openpyxl'").exit_code != 0) {
+  if (!test_support::HasProgram("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 missing";
+  if (test_support::RunCommand("/usr/bin/python3 -c 'import openpyxl'").exit_code != 0) {
     GTEST_SKIP() << "openpyxl missing";
   }
   WriteCustomers();
-  const auto result = testing::RunCommand("/usr/bin/python3 " TABLOOM_TESTDATA_DIR
-                                          "/writer/dump_with_openpyxl.py " +
-                                          testing::ShellQuote(OutputPath().string()));
+  const auto result = test_support::RunCommand("/usr/bin/python3 " TABLOOM_TESTDATA_DIR
+                                               "/writer/dump_with_openpyxl.py " +
+                                               test_support::ShellQuote(OutputPath().string()));
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output,
             "sheets ['Customers']\n"
@@ -763,34 +766,34 @@ TEST_F(ExternalReaderTest, OpenpyxlReadsValuesAndFormats) {
 // jar reads an archive from standard input front to back, trusting the data
 // descriptors; it fails on sizes that only the central directory has right.
 TEST_F(ExternalReaderTest, JarExtractsFromAStream) {
-  if (!testing::HasProgram("jar")) GTEST_SKIP() << "jar missing";
+  if (!test_support::HasProgram("jar")) GTEST_SKIP() << "jar missing";
   WriteCustomers();
   const auto folder = scratch_.path() / "extracted";
   std::filesystem::create_directory(folder);
   const auto result =
-      testing::RunCommand("cd " + testing::ShellQuote(folder.string()) + " && jar x < " +
-                          testing::ShellQuote(OutputPath().string()));
+      test_support::RunCommand("cd " + test_support::ShellQuote(folder.string()) + " && jar x < " +
+                               test_support::ShellQuote(OutputPath().string()));
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(result.output, "");
   for (const auto& [name, content] : WrittenParts()) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(testing::ReadFileBytes(folder / name), content);
+    EXPECT_EQ(test_support::ReadFile(folder / name), content);
   }
 }
 
 // Info-ZIP's unzip checks every entry's CRC and sizes against the joined
 // blocks.
 TEST_F(ExternalReaderTest, UnzipFindsNoErrors) {
-  if (!testing::HasProgram("unzip")) GTEST_SKIP() << "unzip missing";
+  if (!test_support::HasProgram("unzip")) GTEST_SKIP() << "unzip missing";
   WriteCustomers();
   const auto result =
-      testing::RunCommand("unzip -tq " + testing::ShellQuote(OutputPath().string()));
+      test_support::RunCommand("unzip -tq " + test_support::ShellQuote(OutputPath().string()));
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_THAT(result.output, HasSubstr("No errors detected"));
 }
 
 TEST_F(ExternalReaderTest, LibreOfficeShowsFormattedValues) {
-  if (!testing::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
+  if (!test_support::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
   WriteCustomers();
   // The last line shows that LibreOffice keeps `_xHHHH_` in cell values as
   // written.
@@ -803,23 +806,25 @@ TEST_F(ExternalReaderTest, LibreOfficeShowsFormattedValues) {
 }
 
 TEST_F(ExternalReaderTest, LibreOfficeKeepsWhiteSpaceAtTextEnds) {
-  if (!testing::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
+  if (!test_support::HasProgram("soffice")) GTEST_SKIP() << "soffice missing";
   const std::vector<std::string> headers = {" Code", "Label"};
-  testing::VectorRowSource rows(headers, {{Text("  A1"), Text("x ")}, {Text("B 2"), Text("y")}});
+  const test_support::VectorBlockSource rows(
+      headers, {{Text("  A1"), Text("x ")}, {Text("B 2"), Text("y")}});
   Write("Padded", headers, {F::General, F::General}, rows);
   EXPECT_EQ(ConvertWithLibreOffice(), " Code,Label\n  A1,x \nB 2,y\n");
 }
 
 TEST_F(ExternalReaderTest, GnumericShowsFormattedValues) {
-  if (!testing::HasProgram("ssconvert")) GTEST_SKIP() << "ssconvert missing";
+  if (!test_support::HasProgram("ssconvert")) GTEST_SKIP() << "ssconvert missing";
   WriteCustomers();
   const auto csv = scratch_.path() / "gnumeric.csv";
-  const auto result = testing::RunCommand(
+  const auto result = test_support::RunCommand(
       "ssconvert --export-type=Gnumeric_stf:stf_assistant -O format=preserve " +
-      testing::ShellQuote(OutputPath().string()) + " " + testing::ShellQuote(csv.string()));
+      test_support::ShellQuote(OutputPath().string()) + " " +
+      test_support::ShellQuote(csv.string()));
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_EQ(
-      testing::ReadFileBytes(csv),
+      test_support::ReadFile(csv),
       "CustomerId,Name,Email,State,Amount,SignupDate,Status,Note\n"
       "5,\"test 5\",ann@example.com,CA,\"$1,234.50\",2024-01-01,Active,\"a < b & \"\"c\"\"\"\n"
       "6,\"Zo\u00EB \u00D8rsted\",bob@example.com,NY,$10.12,2023-12-31,Inactive,\"tab\there\rCR\"\n"

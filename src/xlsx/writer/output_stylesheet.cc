@@ -81,11 +81,6 @@ std::string OutputStylesheet::Xml() const {
   return xml;
 }
 
-std::string_view OutputStylesheetXml() {
-  static const std::string kXml = OutputStylesheet::Fixed().Xml();
-  return kXml;
-}
-
 void AddStylesheet(ZipWriter& package, const OutputStylesheet& stylesheet) {
   package.AddEntry(kStylesPartName, stylesheet.Xml());
 }

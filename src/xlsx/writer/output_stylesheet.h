@@ -52,9 +52,6 @@ class OutputStylesheet {
   std::vector<NumberFormatCode> formats_;  // By position; [0] is General.
 };
 
-/// The fixed stylesheet's XML, the same for every workbook.
-std::string_view OutputStylesheetXml();
-
 /// Adds the styles part, `kStylesPartName` holding `stylesheet.Xml()`, to
 /// `package`. The caller lists it in the content types and relates it from
 /// the workbook part.

@@ -44,12 +44,12 @@ constexpr char kExpectedStylesheet[] =
     "</styleSheet>";
 
 TEST(OutputStylesheetTest, AddsTheFixedStylesPart) {
-  EXPECT_EQ(OutputStylesheetXml(), kExpectedStylesheet);
+  EXPECT_EQ(OutputStylesheet::Fixed().Xml(), kExpectedStylesheet);
   std::string bytes;
   ZipWriter package([&bytes](std::string_view data) { bytes += data; });
   AddStylesheet(package, OutputStylesheet::Fixed());
   package.Finish();
-  EXPECT_THAT(testing::ReadZipEntries(bytes),
+  EXPECT_THAT(test_support::ReadZipEntries(bytes),
               ElementsAre(Pair("xl/styles.xml", std::string(kExpectedStylesheet))));
 }
 

@@ -1,18 +1,17 @@
 // Test helpers: column profiles built the way the profiler builds them (a
-// default profile copied with changes), seeded random streams, and readable
-// cell values in failure messages.
-#ifndef TABLOOM_SYNTHESIS_SYNTHESIS_TEST_SUPPORT_H_
-#define TABLOOM_SYNTHESIS_SYNTHESIS_TEST_SUPPORT_H_
+// default profile copied with changes) and seeded random streams. Cell values
+// print through the table's test support.
+#ifndef TABLOOM_SYNTHESIS_TESTING_SYNTHESIS_TEST_SUPPORT_H_
+#define TABLOOM_SYNTHESIS_TESTING_SYNTHESIS_TEST_SUPPORT_H_
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <utility>
 
 #include "profiling/column_header_hints.h"
 #include "profiling/column_profile.h"
 #include "synthesis/random_generator.h"
-#include "table/table_cell_value.h"
+#include "table/testing/table_test_support.h"
 
 namespace tabloom {
 
@@ -30,22 +29,12 @@ ColumnProfile Profile(std::string name, ColumnDataKind kind, Change&& change) {
   });
 }
 
-inline ColumnProfile Profile(std::string name, ColumnDataKind kind) {
-  return Profile(std::move(name), kind, [](Members&) {});
-}
+ColumnProfile Profile(std::string name, ColumnDataKind kind);
 
 /// The value stream of the first block of a run under `seed`, the stream
 /// the row generator draws its first rows from.
-inline RandomGenerator SeededRandom(std::int32_t seed) {
-  return RandomGenerator::ForBlock(RandomGenerator::RunSeed(seed), 0,
-                                   RandomGenerator::Stream::Values);
-}
-
-/// Shows a cell as its kind and text form in test output.
-inline void PrintTo(const TableCellValue& value, std::ostream* os) {
-  *os << "cell(" << static_cast<int>(value.Kind()) << ": " << value.AsString().value_or("") << ")";
-}
+RandomGenerator SeededRandom(std::int32_t seed);
 
 }  // namespace tabloom
 
-#endif  // TABLOOM_SYNTHESIS_SYNTHESIS_TEST_SUPPORT_H_
+#endif  // TABLOOM_SYNTHESIS_TESTING_SYNTHESIS_TEST_SUPPORT_H_
