@@ -27,6 +27,7 @@ test_packages=(
   poppler-utils                                # pdftotext: what a printed output shows
   time                                         # /usr/bin/time -v in the benchmark
   libxlsxwriter-dev unzip                      # bench/run.sh's comparison writer
+  r-cran-readxl                                # bench/run.sh's second comparison reader
   clang libclang-rt-14-dev                     # libFuzzer builds of the fuzz targets
 )
 

@@ -166,6 +166,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
       if (!has_value || !DateTime::TryParseIsoDate(args[i], today)) {
         return "--today must be a date written yyyy-mm-dd.";
       }
+      // Dates measured from today must be days a spreadsheet shows as dates.
+      if (today < DateTime::FirstSerialDay() || today > DateTime::LastSerialDay()) {
+        return "--today must lie from 1900-01-01 to 9999-12-31.";
+      }
       settings.today = today;
       ++i;
     } else if (option == "--keep-formats") {

@@ -360,6 +360,10 @@ TEST_F(CommandLineTest, ExplainSaveProfileAndToday) {
   // The value is taken whatever it looks like, as for --output.
   EXPECT_EQ(result.settings.save_profile_path, "--p.json");
   EXPECT_EQ(result.settings.today, DateTime::FromParts(2025, 1, 31));
+  // The first and last days a spreadsheet shows as dates are usable days.
+  for (const char* end : {"1900-01-01", "9999-12-31"}) {
+    EXPECT_EQ(Parse({"sample.xlsx", "--today", end}).action, CommandLineAction::Run) << end;
+  }
 }
 
 TEST_F(CommandLineTest, GeneratingFromAProfileNeedsNoWorkbook) {
@@ -411,6 +415,8 @@ TEST_F(CommandLineTest, NewOptionsRefuseMissingOrBadValues) {
       {{"sample.xlsx", "--today", "2023-02-29"}, "--today must be a date written yyyy-mm-dd."},
       {{"sample.xlsx", "--today", "31.01.2025"}, "--today must be a date written yyyy-mm-dd."},
       {{"sample.xlsx", "--today"}, "--today must be a date written yyyy-mm-dd."},
+      {{"sample.xlsx", "--today", "1899-12-30"}, "--today must lie from 1900-01-01 to 9999-12-31."},
+      {{"sample.xlsx", "--today", "0050-06-01"}, "--today must lie from 1900-01-01 to 9999-12-31."},
       {{"sample.xlsx", "--save-profile"}, "--save-profile needs a file path."},
       {{"sample.xlsx", "--save-profile", ""}, "--save-profile needs a file path."},
       {{"--profile"}, "--profile needs a file path."},

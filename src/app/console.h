@@ -45,6 +45,8 @@ class Console {
   virtual void ClearProgress() {}
   /// True when `ShowProgress` shows anything.
   virtual bool ShowsProgress() const { return false; }
+  /// True when a line written with `WriteLine` could not be written.
+  virtual bool OutputFailed() const { return false; }
 };
 
 /// A console over two streams. Each coloured line is written as: set the
@@ -61,6 +63,7 @@ class StreamConsole : public Console {
   void ShowProgress(std::string_view line) override;
   void ClearProgress() override;
   bool ShowsProgress() const override { return err_is_terminal_; }
+  bool OutputFailed() const override { return out_.fail(); }
 
  private:
   std::ostream& out_;

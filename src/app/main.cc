@@ -1,4 +1,5 @@
 // Entry point of the tabloom command.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,7 +14,19 @@ int main(int argc, char** argv) {
   // A reader that stops early (tabloom ... | head -1) must not end the run:
   // the workbook is the product, the console lines are only progress.
   std::signal(SIGPIPE, SIG_IGN);
+  // Past a file-size limit (ulimit -f) a write fails with EFBIG and takes
+  // the usual error path, which removes the temporary file, instead of the
+  // signal ending the run on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A standard stream that is closed gets /dev/null, so that no file the run
+  // opens takes its number and receives console lines; a closed standard
+  // output still counts as failed output.
+  const bool out_closed = fcntl(STDOUT_FILENO, F_GETFD) < 0;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) return 1;
+  }
   std::ios::sync_with_stdio(false);
+  if (out_closed) std::cout.setstate(std::ios::badbit);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   tabloom::StreamConsole console(std::cout, isatty(STDOUT_FILENO) == 1, std::cerr,
                                  isatty(STDERR_FILENO) == 1);

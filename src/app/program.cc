@@ -16,7 +16,9 @@
 #include "table/clock.h"
 #include "table/errors.h"
 #include "table/unicode_text.h"
+#include "table/worker_pool.h"
 #include "xlsx/reader/excel_workbook_reader.h"
+#include "xlsx/writer/atomic_output_file.h"
 #include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::Program {
@@ -65,6 +67,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
 }
 
+[[noreturn]] void FailConsoleOutput() {
+  throw InvalidOperationError("Could not write to standard output.");
+}
+
 // What generation works from: learned from the sample workbook, or loaded
 // from a saved profile.
 struct Learned {
@@ -96,6 +102,9 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
   read_settings.on_warning = [&console](const std::string& warning) {
     console.WriteWarningLine("Warning: " + warning);
   };
+  // One set of threads reads the rows and then profiles the columns.
+  WorkerPool pool(read_settings.threads);
+  read_settings.pool = &pool;
   ExcelTableData table =
       ExcelWorkbookReader::Read(settings.input_path, settings.sheet_name, read_settings);
   console.WriteLine("  Sheet: " + table.sheet_name +
@@ -106,7 +115,7 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
         "  Note: Few sample rows detected \u2014 expanding ranges so output still varies (add "
         "more samples for tighter realism).");
   }
-  std::vector<ColumnProfile> profiles = BuildProfiles(table);
+  std::vector<ColumnProfile> profiles = BuildProfiles(table, &pool);
   return Learned{std::move(table.sheet_name), std::move(table.headers), std::move(profiles),
                  std::move(table.column_looks)};
 }
@@ -123,7 +132,11 @@ void RunPipeline(const RunSettings& settings, Console& console) {
       throw InvalidOperationError("--save-profile would overwrite the input workbook '" + path +
                                   "'.");
     }
-    ProfileFile::Save(path, learned.sheet_name, learned.profiles, learned.column_looks);
+    // Written like the workbook: a failed or interrupted save keeps the
+    // profile that was there, which the user may have edited by hand.
+    AtomicOutputFile file(path, "profile file");
+    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles, learned.column_looks));
+    file.Commit();
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
   const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
@@ -139,6 +152,10 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     for (const std::string& line : ExplainProfiles(learned.profiles, formats)) {
       console.WriteLine(line);
     }
+    // The lines are what this run makes, so losing them is a failure. A
+    // workbook run's lines only report progress: a reader that stops early
+    // does not fail it.
+    if (console.OutputFailed()) FailConsoleOutput();
     return;
   }
   console.WriteLine("  Name style: " +
@@ -183,6 +200,14 @@ class BlockWriter {
  private:
   Console& console_;
 };
+
+// 0 when the lines that were the run's product reached standard output,
+// else 1 after an error line.
+int ConsoleOutputStatus(Console& console) {
+  if (!console.OutputFailed()) return 0;
+  console.WriteErrorLine("Error: Could not write to standard output.");
+  return 1;
+}
 
 }  // namespace
 
@@ -233,14 +258,14 @@ int Main(const std::vector<std::string>& args, Console& console) {
   // The version line stands alone, so that scripts can read it.
   if (command_line.action == CommandLineAction::ShowVersion) {
     console.WriteLine(VersionLine());
-    return 0;
+    return ConsoleOutputStatus(console);
   }
   console.WriteLine("=== Offline Tabloom ===", ConsoleColor::Cyan);
   for (const std::string& warning : command_line.warnings) {
     console.WriteWarningLine("Warning: " + warning);
   }
   switch (command_line.action) {
-    case CommandLineAction::ShowUsage: PrintUsage(console); return 0;
+    case CommandLineAction::ShowUsage: PrintUsage(console); return ConsoleOutputStatus(console);
     case CommandLineAction::ShowVersion: return 0;
     case CommandLineAction::Fail: console.WriteErrorLine("Error: " + command_line.error); return 1;
     case CommandLineAction::Run: break;

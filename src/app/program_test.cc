@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -39,7 +42,9 @@ struct RunResult {
 
 // Runs the built program as a user would, in `directory`, capturing both
 // streams (neither is a terminal, so no colour codes are expected).
-RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& directory) {
+// `in_child` runs in the new process just before the program starts.
+RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& directory,
+                     const std::function<void()>& in_child = {}) {
   const fs::path out_path = directory / ".stdout";
   const fs::path err_path = directory / ".stderr";
   const pid_t pid = fork();
@@ -50,6 +55,7 @@ RunResult RunTabloom(const std::vector<std::string>& args, const fs::path& direc
     if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) {
       _exit(127);
     }
+    if (in_child) in_child();
     std::vector<char*> argv;
     std::string binary = TABLOOM_BINARY;
     argv.push_back(binary.data());
@@ -434,6 +440,41 @@ TEST_F(EndToEndTest, SameSeedGivesTheSameBytesAtAnyThreadCount) {
   EXPECT_EQ(*RowsOf(rows).back()[1].IfText(), "test 10012");
 }
 
+// Reading, profiling and writing share the run's threads; what every
+// reader fixture gives (console, saved profile, seeded workbook, or the
+// error) must not depend on how many there are.
+TEST_F(EndToEndTest, EveryFixtureGivesTheSameRunAtAnyThreadCount) {
+  const auto bytes_of = [&](const std::string& name) {
+    std::ifstream file(directory_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  std::vector<fs::path> fixtures;
+  for (const auto& entry : fs::directory_iterator(fs::path(TABLOOM_TESTDATA_DIR) / "reader")) {
+    if (entry.path().extension() == ".xlsx") fixtures.push_back(entry.path());
+  }
+  std::sort(fixtures.begin(), fixtures.end());
+  ASSERT_GT(fixtures.size(), 20u);
+  for (const fs::path& fixture : fixtures) {
+    SCOPED_TRACE(fixture.filename().string());
+    fs::copy_file(fixture, directory_ / "in.xlsx", fs::copy_options::overwrite_existing);
+    std::string first;
+    for (const std::string threads : {"1", "2", "8"}) {
+      SCOPED_TRACE(threads + " threads");
+      fs::remove(directory_ / "out.xlsx");
+      fs::remove(directory_ / "profile.json");
+      const RunResult result =
+          Run({"in.xlsx", "--seed", "7", "--today", "2024-06-01", "--rows", "300", "--threads",
+               threads, "--save-profile", "profile.json", "-o", "out.xlsx"});
+      const std::string run = std::to_string(result.exit_code) + "\n" + result.out + result.err +
+                              "\n--- profile\n" + bytes_of("profile.json") + "\n--- workbook\n" +
+                              bytes_of("out.xlsx");
+      if (first.empty()) first = run;
+      EXPECT_TRUE(run == first) << run.substr(0, 2000) << "\nagainst one thread:\n"
+                                << first.substr(0, 2000);
+    }
+  }
+}
+
 TEST_F(EndToEndTest, FewSamplesNoteAndDefaultOutputBesideTheInput) {
   WriteSample(directory_ / "two.xlsx", "Orders", {"Id", "Total"},
               {{TableCellValue::FromInteger(1), TableCellValue::FromDouble(10)},
@@ -559,6 +600,52 @@ TEST_F(EndToEndTest, ReaderThatStopsEarlyDoesNotEndTheRun) {
   EXPECT_EQ(
       ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), {}).RowCount(),
       3u);
+}
+
+// Where the console lines are what a run makes (--explain, the help, the
+// version), a standard output that is closed or full fails the run.
+TEST_F(EndToEndTest, LostConsoleOutputFailsRunsThatOnlyPrint) {
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {{{"customers.xlsx", "--explain"}}, {{"--help"}}, {{"--version"}}};
+  const std::pair<const char*, std::function<void()>> outputs[] = {
+      {"closed", [] { close(STDOUT_FILENO); }}, {"full", [] {
+                                                   const int full = open("/dev/full", O_WRONLY);
+                                                   if (full < 0 || dup2(full, STDOUT_FILENO) < 0)
+                                                     _exit(127);
+                                                 }}};
+  for (const auto& [output, setup] : outputs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(output) + " " + testing::PrintToString(c.args));
+      const RunResult result = RunTabloom(c.args, directory_, setup);
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_THAT(result.err, HasSubstr("Error: Could not write to standard output.\n"));
+    }
+  }
+  // A workbook run's lines only report progress; the workbook is written.
+  const RunResult result =
+      RunTabloom({"customers.xlsx", "-r", "3"}, directory_, [] { close(STDOUT_FILENO); });
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(
+      ExcelWorkbookReader::Read((directory_ / "synthesized_data.xlsx").string(), {}).RowCount(),
+      3u);
+}
+
+// Past a file-size limit the write fails with an error line, not by a
+// signal, and leaves no temporary file.
+TEST_F(EndToEndTest, FileSizeLimitIsAnErrorLine) {
+  const RunResult result =
+      RunTabloom({"customers.xlsx", "-r", "200000", "-o", "big.xlsx"}, directory_, [] {
+        const rlimit limit{256 << 10, 256 << 10};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, testing::StartsWith("Error: Could not write the output file 'big.xlsx': "
+                                              "File too large.\n"));
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr("big.xlsx")));
+  }
 }
 
 TEST_F(EndToEndTest, TimesAndDurationsComeOutAsNumbersNotDates) {
@@ -1052,6 +1139,63 @@ TEST_F(EndToEndTest, SavedProfileNeverReplacesTheInput) {
   EXPECT_EQ(result.err,
             "Error: --save-profile would overwrite the input workbook './customers.xlsx'.\n");
   EXPECT_EQ(ReadFile(directory_ / "customers.xlsx"), before);
+}
+
+// The profile is written like the workbook: whole or not at all, keeping
+// the mode of the file it replaces, refusing what is no regular file or is
+// read-only, and naming the reason.
+TEST_F(EndToEndTest, SavedProfileIsWrittenWholeOrNotAtAll) {
+  const std::string edited = "{\"edited\": \"by hand\"}\n";
+  const auto save = [&](const std::string& path, const std::function<void()>& in_child = {}) {
+    return RunTabloom({"customers.xlsx", "--explain", "--save-profile", path}, directory_, [&] {
+      alarm(30);  // A FIFO nobody reads must not hang the test.
+      if (in_child) in_child();
+    });
+  };
+  std::ofstream(directory_ / "kept.json") << edited;
+  ASSERT_EQ(chmod((directory_ / "kept.json").c_str(), 0640), 0);
+  RunResult result = save("kept.json");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(ReadFile(directory_ / "kept.json"), HasSubstr("\"columns\""));
+  struct stat info {};
+  ASSERT_EQ(stat((directory_ / "kept.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(mkfifo((directory_ / "fifo.json").c_str(), 0666), 0);
+  result = save("fifo.json");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "Error: Could not replace the profile file 'fifo.json': it is a FIFO, not a regular "
+            "file.\n");
+
+  std::ofstream(directory_ / "read-only.json") << edited;
+  ASSERT_EQ(chmod((directory_ / "read-only.json").c_str(), 0444), 0);
+  result = save("read-only.json");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "Error: Could not replace the profile file 'read-only.json': it is read-only.\n");
+  EXPECT_EQ(ReadFile(directory_ / "read-only.json"), edited);
+
+  // A write that fails half-way (here past a file-size limit, as on a full
+  // disk) keeps the profile that was there.
+  std::ofstream(directory_ / "full.json") << edited;
+  result = save("full.json", [] {
+    const rlimit limit{200, 200};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Error: Could not write the profile file 'full.json': File too large.\n");
+  EXPECT_EQ(ReadFile(directory_ / "full.json"), edited);
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".full.json"));
+  }
+}
+
+// Dates measured from today must be days a spreadsheet shows as dates.
+TEST_F(EndToEndTest, TodayOutsideTheSpreadsheetDaysIsRefused) {
+  const RunResult result = Run({"customers.xlsx", "--today", "1899-12-30"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Error: --today must lie from 1900-01-01 to 9999-12-31.\n");
 }
 
 // Runs the program with standard error on a pseudo-terminal (standard output

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -33,6 +34,11 @@ constexpr int kMaxDepth = 16;
 // a built-in number format.
 constexpr std::size_t kMaxFormatCodeBytes = 255;
 constexpr std::int64_t kMaxBuiltInFormatId = 163;
+// The longest number token read: a double needs at most 24 characters, a
+// whole number 20; the rest leaves room for zeros a hand edit may add.
+constexpr std::size_t kMaxNumberChars = 400;
+// How much of a text from the file a message repeats.
+constexpr std::size_t kShownUnits = 60;
 
 constexpr std::string_view kName = "name";
 constexpr std::string_view kKind = "kind";
@@ -200,6 +206,62 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// A text from the file as a message shows it: quoted, cut after
+// `kShownUnits` characters, and with NUL written as \x00, since a message
+// ends at its first NUL.
+std::string QuotedFromFile(std::string_view text) {
+  const std::string_view cut = TruncateUtf16(text, kShownUnits);
+  std::string quoted = "'";
+  for (const char c : cut) {
+    if (c == '\0') {
+      quoted += "\\x00";
+    } else {
+      quoted += c;
+    }
+  }
+  if (cut.size() < text.size()) quoted += "...";
+  return quoted + "'";
+}
+
+// Refuses a number token longer than any number needs before the parser
+// sees it: converting millions of digits takes the JSON library minutes.
+void CheckNumberLengths(std::string_view text, const std::function<void(std::string)>& fail) {
+  bool in_string = false;
+  bool escaped = false;
+  std::size_t run = 0;
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    const bool number_char =
+        (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    if (number_char) {
+      if (++run > kMaxNumberChars) {
+        fail("a number at line " + std::to_string(line) + ", column " +
+             std::to_string(i + 1 - run - line_start + 1) + " is longer than " +
+             std::to_string(kMaxNumberChars) + " characters.");
+      }
+      continue;
+    }
+    run = 0;
+    if (c == '"') in_string = true;
+    if (c == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+}
+
 // Reads one parsed file, naming the place of every fault.
 class Loader {
  public:
@@ -238,7 +300,7 @@ class Loader {
   }
 
  private:
-  static std::string Member(std::string_view name) { return ", member " + Quoted(name); }
+  static std::string Member(std::string_view name) { return ", member " + QuotedFromFile(name); }
 
   const Json& Required(const Json& object, std::string_view name, const std::string& where) {
     const auto it = object.find(name);
@@ -264,7 +326,7 @@ class Loader {
     if (!name_json.is_string()) Fail(column_ + Member(kName), "must be a text.");
     Members m;
     m.column_name = name_json.get<std::string>();
-    column_ += " (" + Quoted(m.column_name) + ")";
+    column_ += " (" + QuotedFromFile(m.column_name) + ")";
     m.kind = Kind(Required(column, kKind, column_));
     m.display_format = Format(Required(column, kDisplayFormat, column_));
     m.kind_reason = KindReason{KindReason::Basis::ProfileFile, "profile file"};
@@ -424,8 +486,8 @@ class Loader {
       names += names.empty() ? "" : ", ";
       names += KindName(kind);
     }
-    Fail(where, "unknown kind " + Quoted(value.get_ref<const std::string&>()) + " (one of " +
-                    names + ").");
+    Fail(where, "unknown kind " + QuotedFromFile(value.get_ref<const std::string&>()) +
+                    " (one of " + names + ").");
   }
 
   NumberDisplayFormat Format(const Json& value) {
@@ -434,7 +496,7 @@ class Loader {
     for (NumberDisplayFormat format : kAllFormats) {
       if (value.get_ref<const std::string&>() == DisplayFormatName(format)) return format;
     }
-    Fail(where, "unknown display format " + Quoted(value.get_ref<const std::string&>()) +
+    Fail(where, "unknown display format " + QuotedFromFile(value.get_ref<const std::string&>()) +
                     " (one of General, Integer, Currency, Date).");
   }
 
@@ -463,6 +525,10 @@ class Loader {
     if (!value.is_string() ||
         !DateTime::TryParseIsoDate(value.get_ref<const std::string&>(), date)) {
       Fail(where, "must be a date written yyyy-mm-dd, or null.");
+    }
+    // Every date generated must be a day a spreadsheet shows as a date.
+    if (date < DateTime::FirstSerialDay() || date > DateTime::LastSerialDay()) {
+      Fail(where, "must lie from 1900-01-01 to 9999-12-31.");
     }
     return date;
   }
@@ -521,13 +587,14 @@ Json Parse(std::string_view text, const Loader& loader) {
         break;
       case Json::parse_event_t::key:
         if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second) {
-          loader.Fail(", member " + Quoted(parsed.get<std::string>()), "given twice.");
+          loader.Fail(", member " + QuotedFromFile(parsed.get<std::string>()), "given twice.");
         }
         break;
       case Json::parse_event_t::value: break;
     }
     return true;
   };
+  CheckNumberLengths(text, [&](const std::string& what) { loader.Fail("", what); });
   try {
     return Json::parse(text.begin(), text.end(), guard);
   } catch (const Json::exception& error) {
@@ -537,6 +604,10 @@ Json Parse(std::string_view text, const Loader& loader) {
     if (message.starts_with('[')) message.erase(0, message.find("] ") + 2);
     constexpr std::string_view kLead = "parse error at ";
     if (message.starts_with(kLead)) message.erase(0, kLead.size());
+    // The library repeats the token it last read, which may be long.
+    constexpr std::size_t kShownMessageUnits = 200;
+    const std::string_view cut = TruncateUtf16(message, kShownMessageUnits);
+    if (cut.size() < message.size()) message = std::string(cut) + "...";
     loader.Fail("", "not valid JSON: " + message);
   }
 }
@@ -566,18 +637,6 @@ std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>
 SavedProfiles FromJson(std::string_view json_text, std::string_view file_name) {
   Loader loader(file_name);
   return loader.Load(Parse(json_text, loader));
-}
-
-void Save(const std::string& path, std::string_view sheet_name,
-          const std::vector<ColumnProfile>& profiles,
-          const std::vector<SampleColumnLook>& column_looks) {
-  const std::string text = ToJson(sheet_name, profiles, column_looks);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file) file.close();
-  if (!file) {
-    throw InvalidOperationError("Could not write the profile file " + Quoted(path) + ".");
-  }
 }
 
 SavedProfiles Load(const std::string& path) {

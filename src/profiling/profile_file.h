@@ -67,18 +67,13 @@ std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>
 /// `KindReason::Basis::ProfileFile`. Throws `InvalidOperationError` whose
 /// message starts "Profile '<file_name>'" and names, where there is one, the
 /// column (position from 1 and name) and the member at fault: invalid JSON
-/// (with its line and column), a missing, unknown or repeated member, a value
-/// of the wrong type, an unknown kind or display format, a minimum above its
-/// maximum, a ratio outside 0 to 1, a negative weight, weights all 0, weights that do not
-/// pair with the categories, a repeated column name, an unusable sheet name,
-/// no columns or more than 16,384.
+/// (with its line and column), a number token of more than 400 characters, a missing, unknown or
+/// repeated member, a value of the wrong type, an unknown kind or display format, a minimum above
+/// its maximum, a ratio outside 0 to 1, a negative weight, weights all 0, weights that do not pair
+/// with the categories, a date outside 1900-01-01 to 9999-12-31 (the days a spreadsheet shows as
+/// dates), a repeated column name, an unusable sheet name, no columns or more than 16,384. Texts
+/// from the file are shown cut to 60 characters, with NUL as \x00.
 SavedProfiles FromJson(std::string_view json_text, std::string_view file_name);
-
-/// Writes `ToJson` to `path`. Throws `InvalidOperationError` naming the path
-/// when the file cannot be written.
-void Save(const std::string& path, std::string_view sheet_name,
-          const std::vector<ColumnProfile>& profiles,
-          const std::vector<SampleColumnLook>& column_looks = {});
 
 /// Reads `path` (at most `kMaxFileBytes`) and returns `FromJson` of it, with
 /// `path` as the file name in messages. Throws `InvalidOperationError` when

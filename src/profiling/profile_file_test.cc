@@ -319,6 +319,28 @@ TEST(ProfileFileTest, RefusesBadFilesNamingColumnAndMember) {
            R"({"name": "K", "kind": "Guid", "display_format": "General", "time_step_seconds": 0})"),
        ", column 1 ('K'), member 'time_step_seconds': must lie from 0.001 to 86400."},
       {std::string(40, '[') + std::string(40, ']'), ": nested deeper than 16 levels."},
+      // Dates a spreadsheet cannot show as dates would make negative or
+      // refused serials.
+      {File(
+           R"({"name": "D", "kind": "DateTime", "display_format": "Date", "date_min": "1899-12-31", "date_max": null})"),
+       ", column 1 ('D'), member 'date_min': must lie from 1900-01-01 to 9999-12-31."},
+      {File(
+           R"({"name": "D", "kind": "DateTime", "display_format": "Date", "date_min": null, "date_max": "0050-06-01"})"),
+       ", column 1 ('D'), member 'date_max': must lie from 1900-01-01 to 9999-12-31."},
+      // One number token is bounded before the parser converts it; a long
+      // text is not a number.
+      {"{\"sheet\": \"" + std::string(500, '1') + "\",\n \"x\": " + std::string(401, '1') + "}",
+       ": a number at line 2, column 7 is longer than 400 characters."},
+      {"{\"x\": -1." + std::string(397, '0') + "}", ", member 'x': unknown member."},
+      // Texts from the file are cut in messages, and a NUL does not end one.
+      {File(R"({"name": ")" + std::string(100, 'n') + R"(", "kind": ")" + std::string(100, 'k') +
+            R"(", "display_format": "General"})"),
+       ", column 1 ('" + std::string(60, 'n') + "...'), member 'kind': unknown kind '" +
+           std::string(60, 'k') +
+           "...' (one of Boolean, SequentialInteger, Integer, Decimal, Currency, DateTime, Guid, "
+           "Email, Categorical, PersonName, FirstName, LastName, UsState, Phone, Address, Text)."},
+      {File(R"({"name": "A\u0000B", "kind": 8, "display_format": "General"})"),
+       ", column 1 ('A\\x00B'), member 'kind': must be a text."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -402,26 +424,68 @@ TEST(ProfileFileTest, RolesAndLooksLoadBackAsSaved) {
   EXPECT_EQ(IdColumnStart(empty_ids.profiles[0]), 1);
 }
 
-TEST(ProfileFileTest, SaveAndLoadThroughFiles) {
+// Every member that a kind generates from must be in the file: a column
+// missing one would generate from a default nobody chose.
+TEST(ProfileFileTest, EveryMemberAKindNeedsIsRequired) {
+  struct KindCase {
+    std::string kind;
+    std::vector<std::pair<std::string, std::string>> members;  ///< Name, JSON value.
+  };
+  const std::vector<std::pair<std::string, std::string>> samples = {{"text_samples", R"(["x"])"}};
+  const KindCase kinds[] = {
+      {"Boolean", {{"true_ratio", "0.5"}}},
+      {"SequentialInteger",
+       {{"integer_min", "1"}, {"integer_max", "9"}, {"next_sequential_value", "10"}}},
+      {"Integer", {{"integer_min", "1"}, {"integer_max", "9"}}},
+      {"Decimal", {{"decimal_min", "1.5"}, {"decimal_max", "9.5"}}},
+      {"Currency", {{"decimal_min", "1.5"}, {"decimal_max", "9.5"}}},
+      {"DateTime", {{"date_min", R"("2024-01-01")"}, {"date_max", "null"}}},
+      {"Guid", {}},
+      {"Email", samples},
+      {"Categorical", {{"categories", R"(["a", "b"])"}, {"category_weights", "[1, 2]"}}},
+      {"PersonName", {}},
+      {"FirstName", {}},
+      {"LastName", {}},
+      {"UsState", samples},
+      {"Phone", samples},
+      {"Address", samples},
+      {"Text", samples},
+  };
+  const auto column = [](const KindCase& c, const std::string& left_out) {
+    std::string json = R"({"name": "C", "kind": ")" + c.kind + R"(", "display_format": "General")";
+    for (const auto& [name, value] : c.members) {
+      if (name != left_out) json += ", \"" + name + "\": " + value;
+    }
+    return File(json + "}");
+  };
+  for (const KindCase& c : kinds) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(ProfileFile::FromJson(column(c, ""), "p.json").profiles.size(), 1u);
+    for (const auto& [name, value] : c.members) {
+      EXPECT_THAT([&] { (void)ProfileFile::FromJson(column(c, name), "p.json"); },
+                  ThrowsMessage<InvalidOperationError>(
+                      StrEq("Profile 'p.json', column 1 ('C'), member '" + name + "': missing.")));
+    }
+  }
+}
+
+TEST(ProfileFileTest, LoadThroughFiles) {
   char pattern[] = "/tmp/tabloom-profile-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path directory = pattern;
   const std::string path = (directory / "p.json").string();
   const std::vector<ColumnProfile> profiles = EveryKind();
-  ProfileFile::Save(path, "Sheet", profiles);
+  std::ofstream(path, std::ios::binary) << ProfileFile::ToJson("Sheet", profiles);
   EXPECT_EQ(ProfileFile::Load(path).profiles.size(), profiles.size());
 
   const std::string missing = (directory / "missing.json").string();
   EXPECT_THAT(
       [&] { (void)ProfileFile::Load(missing); },
       ThrowsMessage<InvalidOperationError>(StrEq("Profile file not found: '" + missing + "'.")));
-  // A folder is not a profile file, and cannot be written as one.
+  // A folder is not a profile file.
   EXPECT_THAT([&] { (void)ProfileFile::Load(directory.string()); },
               ThrowsMessage<InvalidOperationError>(
                   StrEq("Profile file not found: '" + directory.string() + "'.")));
-  EXPECT_THAT([&] { ProfileFile::Save(directory.string(), "S", profiles); },
-              ThrowsMessage<InvalidOperationError>(
-                  StrEq("Could not write the profile file '" + directory.string() + "'.")));
   fs::remove_all(directory);
 }
 

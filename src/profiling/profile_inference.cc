@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -15,6 +16,7 @@
 #include "profiling/profile_refinement.h"
 #include "table/cell_value_parsing.h"
 #include "table/date_value_parsing.h"
+#include "table/errors.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
 
@@ -265,14 +267,29 @@ ColumnProfile InferFromValues(const std::string& column_name, const SampleColumn
 
 }  // namespace
 
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table) {
-  std::vector<ColumnProfile> profiles;
-  profiles.reserve(table.headers.size());
-  for (std::size_t column = 0; column < table.headers.size(); ++column) {
-    profiles.push_back(BuildColumnProfile(table.headers[column], column < table.columns.size()
-                                                                     ? table.columns[column]
-                                                                     : SampleColumn()));
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool) {
+  // Columns are profiled apart, each into its own place, so the profiles
+  // and the first error do not depend on how many threads share the work.
+  std::vector<std::optional<ColumnProfile>> built(table.headers.size());
+  const auto build = [&](std::size_t column) {
+    try {
+      built[column] = BuildColumnProfile(table.headers[column], column < table.columns.size()
+                                                                    ? table.columns[column]
+                                                                    : SampleColumn());
+    } catch (const Error& error) {
+      // Name the column whose cells led there.
+      throw InvalidOperationError("Column " + std::to_string(column + 1) + " ('" +
+                                  table.headers[column] + "'): " + error.what());
+    }
+  };
+  if (pool != nullptr) {
+    pool->ForEachIndex(built.size(), build);
+  } else {
+    for (std::size_t column = 0; column < built.size(); ++column) build(column);
   }
+  std::vector<ColumnProfile> profiles;
+  profiles.reserve(built.size());
+  for (std::optional<ColumnProfile>& profile : built) profiles.push_back(std::move(*profile));
   return profiles;
 }
 

@@ -16,6 +16,7 @@
 #include "table/excel_table_data.h"
 #include "table/sample_column.h"
 #include "table/table_cell_value.h"
+#include "table/worker_pool.h"
 
 namespace tabloom {
 
@@ -30,7 +31,9 @@ inline constexpr std::size_t kMaxCategoryUnits = 255;
 /// `ArgumentOutOfRangeError` ("The added or subtracted value results in an
 /// un-representable DateTime. (Parameter 'value')") only when widening a flat
 /// date range would leave the calendar; nothing else in a table makes it fail.
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table);
+/// With `pool`, columns are profiled on its workers; the result and the
+/// error are the same.
+std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool = nullptr);
 
 /// The final profile of the column `column_name` whose cells, in row order,
 /// are `column_cells` (blank cells are skipped). With n present cells, and

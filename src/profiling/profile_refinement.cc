@@ -312,15 +312,17 @@ ColumnProfile ExpandFlatDateRanges(const ColumnProfile& profile) {
   if (late < early) std::swap(early, late);
   const double days = static_cast<double>(late.Ticks() - early.Ticks()) /
                       static_cast<double>(DateTime::kTicksPerDay);
-  DateTime min;
-  DateTime max;
-  if (days >= 1.0) {
-    min = early.Date();
-    max = late.Date();
-  } else {
-    const DateTime anchor = late.IsUnset() ? Clock::Today() : late.Date();
-    min = anchor.AddDays(-kFlatDateHalfSpanDays);
-    max = anchor.AddDays(kFlatDateHalfSpanDays);
+  // Learned bounds are held to the days a spreadsheet shows as dates; a
+  // range that lay wholly before them is widened like a flat one.
+  const auto held = [](DateTime date) {
+    return date.IsUnset() ? date : date.Date().ClampToSerialDays();
+  };
+  DateTime min = held(early);
+  DateTime max = held(late);
+  if (days < 1.0 || (!min.IsUnset() && max <= min)) {
+    const DateTime anchor = late.IsUnset() ? Clock::Today() : held(late);
+    min = anchor.AddDaysWithinSerialDays(-kFlatDateHalfSpanDays);
+    max = anchor.AddDaysWithinSerialDays(kFlatDateHalfSpanDays);
   }
   return profile.With([&](Members& m) {
     m.date_min = min;

@@ -18,12 +18,7 @@ namespace tabloom {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
 using Members = ColumnProfile::Members;
-
-constexpr const char* kDateRangeError =
-    "The added or subtracted value results in an un-representable DateTime. (Parameter 'value')";
 
 TableCellValue Text(std::string text) { return TableCellValue::FromText(std::move(text)); }
 TableCellValue Int(std::int64_t value) { return TableCellValue::FromInteger(value); }
@@ -332,31 +327,47 @@ TEST_F(ProfileRefinementTest, DateRangesReachAtLeastOneDay) {
   EXPECT_EQ(ExpandFlatDateRanges(text), text);
 }
 
-TEST_F(ProfileRefinementTest, FlatDateRangeAtTheCalendarEdgesFails) {
-  for (const DateTime edge : {Day(1, 6, 28), Day(9999, 7, 5)}) {
-    SCOPED_TRACE(edge.ToRoundTripString());
+// Learned ranges stay on days a spreadsheet shows as dates (1900-01-01 to
+// 9999-12-31): widening a flat range at either end of the calendar neither
+// fails nor makes a date whose serial is negative or refused.
+TEST_F(ProfileRefinementTest, DateRangesStayOnDaysASpreadsheetShows) {
+  struct Case {
+    const char* name;
+    DateTime min, max;
+    DateTime expected_min, expected_max;
+  };
+  const Case cases[] = {
+      {"flat in year 1", Day(1, 6, 28), Day(1, 6, 28), Day(1900, 1, 1), Day(1900, 6, 30)},
+      {"range in year 50", Day(50, 1, 1), Day(50, 3, 1), Day(1900, 1, 1), Day(1900, 6, 30)},
+      {"flat on serial 0", Day(1899, 12, 30), Day(1899, 12, 30), Day(1900, 1, 1), Day(1900, 6, 30)},
+      {"range across 1900", Day(1899, 6, 1), Day(1900, 2, 1), Day(1900, 1, 1), Day(1900, 2, 1)},
+      {"flat in 9999", Day(9999, 7, 5), Day(9999, 7, 5), Day(9999, 1, 6), Day(9999, 12, 31)},
+      {"flat on the last day", Day(9999, 12, 31, 12), Day(9999, 12, 31, 12), Day(9999, 7, 4),
+       Day(9999, 12, 31)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const ColumnProfile profile = ColumnProfile("When").With([&](Members& m) {
       m.kind = ColumnDataKind::DateTime;
-      m.date_min = edge;
-      m.date_max = edge;
+      m.date_min = c.min;
+      m.date_max = c.max;
     });
-    EXPECT_THAT([&] { (void)ExpandFlatDateRanges(profile); },
-                ThrowsMessage<ArgumentOutOfRangeError>(StrEq(kDateRangeError)));
+    const ColumnProfile widened = ExpandFlatDateRanges(profile);
+    EXPECT_EQ(widened.DateMin(), c.expected_min);
+    EXPECT_EQ(widened.DateMax(), c.expected_max);
   }
-  // 180 days either side still fit.
-  const ColumnProfile fits = ColumnProfile("When").With([](Members& m) {
-    m.kind = ColumnDataKind::DateTime;
-    m.date_max = Day(1, 6, 30);
-  });
-  EXPECT_EQ(ExpandFlatDateRanges(fits).DateMin(), Day(1, 1, 1));
 }
 
-// The one failure of profiling reaches the caller of BuildProfiles.
-TEST_F(ProfileRefinementTest, DateRangeErrorLeavesBuildProfiles) {
-  const ExcelTableData table =
-      MakeTable("Sheet1", {"Id", "When"}, {{Int(1), At(1, 2, 1)}, {Int(2), At(1, 2, 1)}});
-  EXPECT_THAT([&] { (void)BuildProfiles(table); },
-              ThrowsMessage<ArgumentOutOfRangeError>(StrEq(kDateRangeError)));
+TEST_F(ProfileRefinementTest, SamplesAtTheCalendarEndsGiveUsableRanges) {
+  const ExcelTableData table = MakeTable(
+      "Sheet1", {"Id", "When", "EndDate"},
+      {{Int(1), At(1, 2, 1), Text("9999-12-31")}, {Int(2), At(1, 2, 1), Text("9999-12-31")}});
+  const std::vector<ColumnProfile> profiles = BuildProfiles(table);
+  ASSERT_EQ(profiles.size(), 3u);
+  EXPECT_EQ(profiles[1].DateMin(), Day(1900, 1, 1));
+  EXPECT_EQ(profiles[1].DateMax(), Day(1900, 6, 30));
+  EXPECT_EQ(profiles[2].DateMin(), Day(9999, 7, 4));
+  EXPECT_EQ(profiles[2].DateMax(), Day(9999, 12, 31));
 }
 
 }  // namespace

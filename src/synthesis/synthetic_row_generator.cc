@@ -112,15 +112,19 @@ void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
 }
 
 void PlanDates(const ColumnProfile& profile, ColumnPlan& plan) {
-  DateTime start = profile.DateMin().IsUnset() ? Clock::Today().AddDays(-kDateReachDays)
-                                               : profile.DateMin().Date();
-  DateTime end = profile.DateMax().IsUnset() ? Clock::Today().AddDays(kDateReachDays)
-                                             : profile.DateMax().Date();
+  // Every date drawn lies on a day a spreadsheet shows as a date, whatever
+  // today is and whatever bounds a profile holds.
+  DateTime start = profile.DateMin().IsUnset()
+                       ? Clock::Today().AddDaysWithinSerialDays(-kDateReachDays)
+                       : profile.DateMin().Date().ClampToSerialDays();
+  DateTime end = profile.DateMax().IsUnset()
+                     ? Clock::Today().AddDaysWithinSerialDays(kDateReachDays)
+                     : profile.DateMax().Date().ClampToSerialDays();
   if (end < start) std::swap(start, end);
   std::int64_t span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   if (span < 1) {
-    start = start.AddDays(-kDateReachDays);
-    end = end.AddDays(kDateReachDays);
+    start = start.AddDaysWithinSerialDays(-kDateReachDays);
+    end = end.AddDaysWithinSerialDays(kDateReachDays);
     span = (end.Ticks() - start.Ticks()) / DateTime::kTicksPerDay;
   }
   plan.date_start = start;

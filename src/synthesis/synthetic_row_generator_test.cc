@@ -347,16 +347,49 @@ TEST(SyntheticRowGeneratorTest, DatesFallInTheirRangeAtMidnight) {
   }
 }
 
-TEST(SyntheticRowGeneratorTest, SingleDayRangeAtTheCalendarEdgeFails) {
-  const DateTime first_day;  // 0001-01-01 is tick 0, read as unset, so use the next day
-  const DateTime day = first_day.AddDays(1);
-  EXPECT_THROW(SyntheticRowGenerator({Profile("When", ColumnDataKind::DateTime,
-                                              [&](Members& m) {
-                                                m.date_min = day;
-                                                m.date_max = day;
-                                              })},
-                                     kSeed, NameStyle::Mock, 1),
-               ArgumentOutOfRangeError);
+// Whatever the bounds and whatever today is, every date lies on a day a
+// spreadsheet shows as a date (1900-01-01 to 9999-12-31), so none is written
+// as a negative or refused serial.
+TEST(SyntheticRowGeneratorTest, DatesStayOnDaysASpreadsheetShows) {
+  const auto day = [](int year, int month, int day_of_month) {
+    return DateTime::FromParts(year, month, day_of_month);
+  };
+  struct Case {
+    const char* name;
+    DateTime today;
+    DateTime min;
+    DateTime max;
+    DateTime first;
+    DateTime last;
+  };
+  const Case cases[] = {
+      {"one day in year 1", day(2024, 6, 15), day(1, 1, 2), day(1, 1, 2), day(1900, 1, 1),
+       day(1900, 6, 29)},
+      {"one day at the end", day(2024, 6, 15), day(9999, 12, 31), day(9999, 12, 31),
+       day(9999, 7, 4), day(9999, 12, 30)},
+      {"today on the first day", day(1900, 1, 1), DateTime(), DateTime(), day(1900, 1, 1),
+       day(1900, 6, 29)},
+      {"today on the last day", day(9999, 12, 31), DateTime(), DateTime(), day(9999, 7, 4),
+       day(9999, 12, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Clock::ScopedToday fixed_today(c.today);
+    const std::vector<TableRow> rows = Generate({Profile("When", ColumnDataKind::DateTime,
+                                                         [&](Members& m) {
+                                                           m.date_min = c.min;
+                                                           m.date_max = c.max;
+                                                         })},
+                                                6000);
+    std::set<std::int64_t> seen;
+    for (const TableRow& row : rows) {
+      const DateTime* value = row[0].IfDate();
+      ASSERT_NE(value, nullptr);
+      seen.insert(value->Ticks());
+    }
+    EXPECT_EQ(*seen.begin(), c.first.Ticks());
+    EXPECT_EQ(*seen.rbegin(), c.last.Ticks());
+  }
 }
 
 TEST(SyntheticRowGeneratorTest, CategoriesArePickedByWeight) {

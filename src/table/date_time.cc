@@ -142,6 +142,25 @@ DateTime DateTime::AddDays(std::int64_t days) const {
   return AddTicks(days * kTicksPerDay);
 }
 
+DateTime DateTime::FirstSerialDay() { return DateTime(DaysFromCivil(1900, 1, 1) * kTicksPerDay); }
+
+DateTime DateTime::LastSerialDay() { return DateTime(DaysFromCivil(9999, 12, 31) * kTicksPerDay); }
+
+DateTime DateTime::ClampToSerialDays() const {
+  const DateTime first = FirstSerialDay();
+  return *this < first ? DateTime(first.Ticks(), Kind()) : *this;
+}
+
+DateTime DateTime::AddDaysWithinSerialDays(std::int64_t days) const {
+  const std::int64_t first_day = FirstSerialDay().Ticks() / kTicksPerDay;
+  const std::int64_t last_day = LastSerialDay().Ticks() / kTicksPerDay;
+  const std::int64_t day = Ticks() / kTicksPerDay;
+  // Both ends are checked in days, before any product could overflow.
+  if (days < first_day - day) return DateTime(first_day * kTicksPerDay, Kind());
+  if (days > last_day - day) return DateTime(last_day * kTicksPerDay, Kind());
+  return DateTime(Ticks() + days * kTicksPerDay, Kind()).ClampToSerialDays();
+}
+
 DateTime DateTime::AddYears(int years) const {
   const CivilDate date = CivilFromDays(Ticks() / kTicksPerDay);
   // Checked before adding: `date.year + years` overflows int for huge `years`.

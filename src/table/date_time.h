@@ -75,6 +75,17 @@ class DateTime {
   /// result leaves 0001-01-01 to 9999-12-31.
   DateTime AddDays(std::int64_t days) const;
   DateTime AddTicks(std::int64_t ticks) const;
+  /// The first and last days that a spreadsheet shows a date serial as a
+  /// date: 1900-01-01 (serial 1) and 9999-12-31 (serial 2958465). Every date
+  /// the program makes lies between them.
+  static DateTime FirstSerialDay();
+  static DateTime LastSerialDay();
+  /// This date-time, or `FirstSerialDay()` when it lies before that day (a
+  /// later date-time always lies on or before the last day).
+  DateTime ClampToSerialDays() const;
+  /// `days` days later (earlier when negative), or the first or last serial
+  /// day where that would pass it. Never throws.
+  DateTime AddDaysWithinSerialDays(std::int64_t days) const;
   /// Same month and day `years` later (29 February becomes 28 February in a
   /// year without it). Throws as `AddDays` outside the calendar.
   DateTime AddYears(int years) const;

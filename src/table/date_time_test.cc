@@ -226,6 +226,33 @@ TEST(DateTimeTest, AddingPastTheCalendarThrows) {
               unrepresentable);
 }
 
+// Every date made stays on a day a spreadsheet shows as a date, so that its
+// serial is neither negative nor refused.
+TEST(DateTimeTest, AddingWithinSerialDaysStopsAtTheirEnds) {
+  struct Case {
+    DateTime from;
+    std::int64_t days;
+    DateTime expected;
+  };
+  constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+  const Case cases[] = {
+      {At(2024, 1, 15), -180, At(2023, 7, 19)},  {At(1900, 3, 1), -180, At(1900, 1, 1)},
+      {At(9999, 10, 1), 180, At(9999, 12, 31)},  {At(9999, 12, 31), 1, At(9999, 12, 31)},
+      {At(50, 1, 1), 180, At(1900, 1, 1)},       {At(50, 1, 1), 700'000, At(1966, 7, 16)},
+      {At(2024, 1, 1), kHuge, At(9999, 12, 31)}, {At(2024, 1, 1), -kHuge - 1, At(1900, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from.ToIsoDateString() + " + " + std::to_string(c.days));
+    EXPECT_EQ(c.from.AddDaysWithinSerialDays(c.days), c.expected);
+    EXPECT_GE(c.from.AddDaysWithinSerialDays(c.days).ToSerial(), 1.0);
+  }
+  EXPECT_EQ(At(1899, 12, 30).ClampToSerialDays(), At(1900, 1, 1));
+  EXPECT_EQ(At(9999, 12, 31, 23).ClampToSerialDays(), At(9999, 12, 31, 23));
+  EXPECT_EQ(DateTime::LastSerialDay().ToSerial(), 2958465.0);
+  const DateTime local(At(1800, 1, 1).Ticks(), DateTimeKind::Local);
+  EXPECT_EQ(local.AddDaysWithinSerialDays(1).Kind(), DateTimeKind::Local);
+}
+
 TEST(DateTimeTest, AddYearsKeepsTheDayWhereItExists) {
   EXPECT_EQ(At(2024, 2, 29, 13, 5).AddYears(1), At(2025, 2, 28, 13, 5));
   EXPECT_EQ(At(2024, 2, 29).AddYears(-1), At(2023, 2, 28));

@@ -58,6 +58,9 @@ TableCellValue SampleColumn::ValueAt(std::size_t row) const {
 
 SampleColumn SampleColumn::Present() const {
   std::vector<SampleCell> present;
+  // Reserving touches no memory; growing step by step would touch about
+  // twice the cells kept.
+  present.reserve(cells_.size());
   for (std::size_t row = 0; row < cells_.size(); ++row) {
     if (!IsBlankAt(row)) present.push_back(cells_[row]);
   }

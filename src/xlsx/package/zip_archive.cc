@@ -190,6 +190,14 @@ std::optional<std::string> ZipArchive::FindEntry(std::string_view part_name) con
   return found;
 }
 
+std::optional<std::uint64_t> ZipArchive::RecordedSize(const std::string& name) const {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+    return std::nullopt;
+  return stat.size;
+}
+
 void ZipArchive::StreamEntry(const std::string& name,
                              const std::function<void(std::string_view)>& sink, EntryUse use) {
   const auto fail = [&name](const std::string& why) {

@@ -70,6 +70,10 @@ class ZipArchive {
   void StreamEntry(const std::string& name, const std::function<void(std::string_view)>& sink,
                    EntryUse use = EntryUse::Kept);
 
+  /// The inflated size the directory records for entry `name` (as returned
+  /// by `FindEntry`), when it records one. A hint only: reading checks it.
+  std::optional<std::uint64_t> RecordedSize(const std::string& name) const;
+
   /// The bytes inflated so far, which the package total limits.
   std::uint64_t InflatedTotal() const { return total_read_; }
 

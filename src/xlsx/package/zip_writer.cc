@@ -62,8 +62,8 @@ void ZipWriter::Emit(std::string_view bytes) {
 }
 
 bool ZipWriter::NeedsZip64(const Entry& entry) const {
-  return options_.force_zip64 || entry.compressed_size >= kMax32 ||
-         entry.uncompressed_size >= kMax32;
+  return options_.force_zip64 || entry.compressed_size >= options_.zip64_threshold ||
+         entry.uncompressed_size >= options_.zip64_threshold;
 }
 
 void ZipWriter::BeginEntry(std::string_view name) {
@@ -170,7 +170,8 @@ void ZipWriter::Finish() {
   const std::uint64_t directory_offset = offset_;
   for (const Entry& entry : entries_) {
     const bool zip64_sizes = NeedsZip64(entry);
-    const bool zip64_offset = options_.force_zip64 || entry.local_header_offset >= kMax32;
+    const bool zip64_offset =
+        options_.force_zip64 || entry.local_header_offset >= options_.zip64_threshold;
     std::string extra;
     if (zip64_sizes || zip64_offset) {
       // The fields appear only for the classic fields that hold 0xFFFFFFFF,
@@ -212,8 +213,9 @@ void ZipWriter::Finish() {
   const std::uint64_t directory_size = offset_ - directory_offset;
   const std::uint64_t count = entries_.size();
 
-  const bool zip64_end = options_.force_zip64 || count >= kMax16 || directory_offset >= kMax32 ||
-                         directory_size >= kMax32;
+  const bool zip64_end = options_.force_zip64 || count >= kMax16 ||
+                         directory_offset >= options_.zip64_threshold ||
+                         directory_size >= options_.zip64_threshold;
   std::string end;
   if (zip64_end) {
     const std::uint64_t zip64_end_offset = offset_;

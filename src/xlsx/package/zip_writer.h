@@ -31,6 +31,10 @@ class ZipWriter {
     /// classic fields would do. Readers accept both; tests use it to check the
     /// Zip64 layout without writing gigabytes.
     bool force_zip64 = false;
+    /// Sizes and offsets from this value up are written in Zip64 form; the
+    /// classic 32-bit fields hold less. Tests lower it to check the switch
+    /// to Zip64 without writing gigabytes.
+    std::uint64_t zip64_threshold = 0xFFFFFFFF;
   };
 
   /// Throws `InvalidOperationError` for an unsupported compression level.

@@ -178,6 +178,62 @@ TEST(ZipWriterTest, CallsOutOfOrderThrow) {
       ThrowsMessage<InvalidOperationError>(StrEq("ZipWriter: the archive is already finished.")));
 }
 
+std::uint32_t Le32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  }
+  return value;
+}
+
+std::uint16_t Le16(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+// Each size and offset switches to Zip64 on its own once it reaches the
+// limit, the inflated size too when the deflated one stays below it. The
+// limit is lowered so that this runs in a moment; the same rule at 4 GiB is
+// checked by the opt-in test below.
+TEST(ZipWriterTest, EachSizeOrOffsetPastTheLimitTakesZip64) {
+  constexpr std::uint32_t kLimit = 1000;
+  const Entries entries = {{"small.xml", "<a/>"},
+                           {"inflates.xml", std::string(5000, 'a')},
+                           {"noise.bin", RandomBytes(1500)},
+                           {"late.xml", "<b/>"}};
+  const std::string bytes = Archive(entries, {.compression_level = 1, .zip64_threshold = kLimit});
+  // Read through the central directory: a reader that streams from the
+  // front learns the descriptor's width only from sizes of 4 GiB or more.
+  EXPECT_EQ(test_support::ReadZipEntries(bytes), entries);
+
+  struct Fields {
+    std::string name;
+    bool zip64_sizes;
+    bool zip64_offset;
+  };
+  std::vector<Fields> found;
+  // Central directory headers, in order.
+  for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+       at = bytes.find("PK\x01\x02", at + 4)) {
+    const std::string name = bytes.substr(at + 46, Le16(bytes, at + 28));
+    found.push_back({name, Le32(bytes, at + 20) == 0xFFFFFFFF && Le32(bytes, at + 24) == 0xFFFFFFFF,
+                     Le32(bytes, at + 42) == 0xFFFFFFFF});
+  }
+  const std::vector<Fields> expected = {{"small.xml", false, false},
+                                        {"inflates.xml", true, false},
+                                        {"noise.bin", true, false},
+                                        {"late.xml", false, true}};
+  EXPECT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < found.size() && i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(found[i].name, expected[i].name);
+    EXPECT_EQ(found[i].zip64_sizes, expected[i].zip64_sizes);
+    EXPECT_EQ(found[i].zip64_offset, expected[i].zip64_offset);
+  }
+  // The end records point past the limit, so they take Zip64 form too.
+  EXPECT_NE(bytes.find("PK\x06\x06"), std::string::npos);
+}
+
 // An entry of more than 4 GiB must switch to Zip64 by itself. It takes tens
 // of seconds, so it runs only when TABLOOM_LARGE_TESTS is set.
 TEST(ZipWriterTest, EntryBeyondFourGibibytesUsesZip64) {

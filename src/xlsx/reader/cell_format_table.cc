@@ -1,6 +1,8 @@
 #include "xlsx/reader/cell_format_table.h"
 
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "table/number_text.h"
 #include "table/unicode_text.h"
@@ -206,12 +208,27 @@ CellFormatTable CellFormatTable::Read(ZipArchive& archive, const std::string& en
   CellFormatTable table;
   table.kinds_ = handler.Kinds();
   table.formats_ = handler.Formats();
+  // Slot 0 is General; equal formats share a slot.
+  std::map<std::pair<std::string, std::int32_t>, std::uint32_t> slots = {{{"", 0}, 0}};
+  table.slots_.reserve(table.formats_.size());
+  for (const NumberFormatCode& format : table.formats_) {
+    const auto [at, added] =
+        slots.try_emplace({format.custom_code, format.custom_code.empty() ? format.builtin_id : 0},
+                          static_cast<std::uint32_t>(table.slot_formats_.size()));
+    if (added) table.slot_formats_.push_back(format);
+    table.slots_.push_back(at->second);
+  }
   return table;
 }
 
 std::optional<NumberFormatCode> CellFormatTable::GetNumberFormat(std::int64_t index) const {
   if (index < 0 || static_cast<std::uint64_t>(index) >= formats_.size()) return std::nullopt;
   return formats_[static_cast<std::size_t>(index)];
+}
+
+std::uint32_t CellFormatTable::NumberFormatSlot(std::int64_t index) const {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= slots_.size()) return 0;
+  return slots_[static_cast<std::size_t>(index)];
 }
 
 std::optional<NumberFormatKind> CellFormatTable::GetKind(std::int64_t index) const {

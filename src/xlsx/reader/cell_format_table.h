@@ -53,9 +53,21 @@ class CellFormatTable {
   /// names no cell format.
   std::optional<NumberFormatCode> GetNumberFormat(std::int64_t index) const;
 
+  /// A small number that stands for the number format of cell format
+  /// `index`: two cell formats get the same slot exactly when their number
+  /// formats are equal. An index that names no cell format gets the slot of
+  /// General (0), so that counting cells by slot needs no more entries than
+  /// the styles part defines number formats.
+  std::uint32_t NumberFormatSlot(std::int64_t index) const;
+
+  /// The number format of `slot`. REQUIRES: `slot` came from this table.
+  const NumberFormatCode& SlotFormat(std::uint32_t slot) const { return slot_formats_[slot]; }
+
  private:
   std::vector<NumberFormatKind> kinds_;
   std::vector<NumberFormatCode> formats_;
+  std::vector<std::uint32_t> slots_;  // Per cell format.
+  std::vector<NumberFormatCode> slot_formats_{NumberFormatCode()};
 };
 
 }  // namespace tabloom

@@ -16,6 +16,11 @@ constexpr std::size_t kMaxDeclarationBytes = 4096;
 // The most bytes of one unfinished token (a comment, a tag) the head may
 // hold while it waits for the token's end.
 constexpr std::size_t kMaxHeldHeadBytes = std::size_t{1} << 20;
+// The most bytes of rows held past the size of a piece without a place to
+// cut. Past it the rest of
+// the document passes on as it arrives, so that one long token (a huge
+// cell, comment or CDATA section) never has to be held whole.
+constexpr std::size_t kMaxHeldPieceBytes = std::size_t{4} << 20;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -52,42 +57,6 @@ std::pair<std::string_view, std::string_view> MarkupDelimiters(std::string_view 
 
 }  // namespace
 
-void SheetDataSplitter::ForwardSearch::Reset(std::string needle, bool whole_name) {
-  needle_ = std::move(needle);
-  whole_name_ = whole_name;
-  checked_ = 0;
-  found_ = kNone;
-}
-
-std::size_t SheetDataSplitter::ForwardSearch::Next(std::string_view text, std::size_t from,
-                                                   std::size_t below) {
-  if (found_ != kNone && found_ >= from) return found_ < below ? found_ : kNone;
-  found_ = kNone;
-  // A match needs the byte after it, which tells whether a name ends there.
-  const std::size_t complete = text.size() > needle_.size() ? text.size() - needle_.size() : 0;
-  const std::size_t limit = std::min(below, complete);
-  const std::size_t start = std::max(from, checked_);
-  std::size_t at = start;
-  while (at < limit) {
-    const void* hit =
-        memmem(text.data() + at, limit - at + needle_.size() - 1, needle_.data(), needle_.size());
-    if (hit == nullptr) break;
-    const auto match = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-    if (!whole_name_ || EndsName(text[match + needle_.size()])) {
-      checked_ = found_ = match;
-      return match;
-    }
-    at = match + 1;
-  }
-  if (limit > start) checked_ = limit;
-  return kNone;
-}
-
-void SheetDataSplitter::ForwardSearch::Drop(std::size_t count) {
-  checked_ = checked_ > count ? checked_ - count : 0;
-  found_ = found_ != kNone && found_ >= count ? found_ - count : kNone;
-}
-
 SheetDataSplitter::SheetDataSplitter(std::size_t piece_bytes, Sink& sink)
     : piece_bytes_(piece_bytes), sink_(sink) {}
 
@@ -99,7 +68,10 @@ void SheetDataSplitter::Feed(std::string_view bytes) {
   held_.append(bytes);
   if (state_ == State::kProlog) CheckProlog();
   if (state_ == State::kHead) ScanHead();
-  if (state_ == State::kBody) ScanBody();
+  if (state_ == State::kBody) {
+    ScanBody();
+    if (state_ == State::kBody && held_.size() > piece_bytes_ + kMaxHeldPieceBytes) PassRest();
+  }
 }
 
 void SheetDataSplitter::Finish() {
@@ -217,8 +189,8 @@ void SheetDataSplitter::ScanHead() {
         row_tag.append(prefix).append("row");
         std::string end_tag = "</";
         end_tag.append(prefix).append("sheetData");
-        row_search_.Reset(std::move(row_tag), true);
-        end_search_.Reset(std::move(end_tag), true);
+        row_tag_ = std::move(row_tag);
+        end_tag_ = std::move(end_tag);
         sink_.Outside(held.substr(0, i + 1));
         held_.erase(0, i + 1);
         scan_ = 0;
@@ -237,41 +209,62 @@ void SheetDataSplitter::ScanHead() {
   if (held_.size() > kMaxHeldHeadBytes) PassRest();
 }
 
-// Cuts the held rows into pieces and watches for their end, skipping
-// comments, processing instructions and CDATA sections: a row tag or an end
-// tag inside them is none. `scan_` is where the bytes are known to stand
-// outside any of them.
+// Cuts the held rows into pieces and watches for their end, going from one
+// '<' to the next and skipping comments, processing instructions and CDATA
+// sections: a row tag or an end tag inside them is none. `scan_` is where
+// the bytes are known to stand outside any of them.
 void SheetDataSplitter::ScanBody() {
   while (true) {
-    const std::size_t opener = std::min(bang_.Next(held_, scan_, ForwardSearch::kNone),
-                                        query_.Next(held_, scan_, ForwardSearch::kNone));
-    // No markup starts between `scan_` and `opener`.
-    const std::size_t end = end_search_.Next(held_, scan_, opener);
-    const std::size_t cut = row_search_.Next(
-        held_, std::max(scan_, std::max<std::size_t>(piece_bytes_, 1)), std::min(end, opener));
-    if (cut != ForwardSearch::kNone) {
-      // Keep what follows the cut and hand over the piece without copying it.
-      std::string rest = held_.substr(cut);
-      held_.resize(cut);
-      sink_.Rows(std::move(held_));
-      held_ = std::move(rest);
-      held_.reserve(piece_bytes_ + 64 * 1024);
-      scan_ = 0;
-      markup_checked_ = markup_checked_ > cut ? markup_checked_ - cut : 0;
-      for (ForwardSearch* search : {&bang_, &query_, &end_search_, &row_search_}) search->Drop(cut);
+    const void* found = std::memchr(held_.data() + scan_, '<', held_.size() - scan_);
+    if (found == nullptr) {
+      scan_ = held_.size();
+      return;
+    }
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - held_.data());
+    scan_ = at;
+    const std::string_view rest = std::string_view(held_).substr(at);
+    // Whether `tag` starts here, followed by a byte that ends its name;
+    // none yet while the bytes that tell have not all arrived.
+    const auto starts = [&rest](std::string_view tag) -> std::optional<bool> {
+      if (rest.size() <= tag.size()) {
+        if (tag.starts_with(rest)) return std::nullopt;
+        return false;
+      }
+      return rest.starts_with(tag) && EndsName(rest[tag.size()]);
+    };
+    if (rest.size() < 2) return;
+    if (rest[1] == '!' || rest[1] == '?') {
+      const std::size_t after = SkipMarkup(at);
+      if (after == std::string::npos) return;
+      scan_ = after;
       continue;
     }
-    if (end != ForwardSearch::kNone) {
-      if (end > 0) sink_.Rows(held_.substr(0, end));
-      sink_.Outside(std::string_view(held_).substr(end));
+    const std::optional<bool> end = starts(end_tag_);
+    if (!end) return;
+    if (*end) {
+      if (at > 0) sink_.Rows(held_.substr(0, at));
+      sink_.Outside(rest);
       held_.clear();
       state_ = State::kOutside;
       return;
     }
-    if (opener == ForwardSearch::kNone) return;
-    const std::size_t after = SkipMarkup(opener);
-    if (after == ForwardSearch::kNone) return;
-    scan_ = after;
+    if (at >= std::max<std::size_t>(piece_bytes_, 1)) {
+      const std::optional<bool> row = starts(row_tag_);
+      if (!row) return;
+      if (*row) {
+        // Keep what follows the cut and hand over the piece without
+        // copying it.
+        std::string after = held_.substr(at);
+        held_.resize(at);
+        sink_.Rows(std::move(held_));
+        held_ = std::move(after);
+        held_.reserve(piece_bytes_ + 64 * 1024);
+        scan_ = 0;
+        markup_checked_ = 0;
+        continue;
+      }
+    }
+    scan_ = at + 1;
   }
 }
 
@@ -281,13 +274,13 @@ void SheetDataSplitter::ScanBody() {
 std::size_t SheetDataSplitter::SkipMarkup(std::size_t at) {
   const std::string_view rest = std::string_view(held_).substr(at);
   // The longest opening that tells the kinds apart: "<![CDATA[".
-  if (rest.size() < 9) return ForwardSearch::kNone;
+  if (rest.size() < 9) return std::string::npos;
   const auto [opening, closing] = MarkupDelimiters(rest);
   const std::size_t from = std::max(at + opening.size(), markup_checked_);
   const std::size_t found = held_.find(closing, from);
   if (found == std::string::npos) {
     markup_checked_ = std::max(from, held_.size() - std::min(held_.size(), closing.size() - 1));
-    return ForwardSearch::kNone;
+    return std::string::npos;
   }
   markup_checked_ = 0;
   return found + closing.size();

@@ -25,8 +25,11 @@ class SheetDataSplitter {
   class Sink {
    public:
     virtual ~Sink() = default;
-    /// Bytes outside the rows: everything up to the end of the `sheetData`
-    /// start tag, and later everything from its end tag on, in order.
+    /// Bytes outside the pieces: everything up to the end of the
+    /// `sheetData` start tag, and later everything from its end tag on, in
+    /// order. When the rows held pass `piece_bytes` and 4 MiB more without
+    /// a place to cut, they and everything after them pass here as they
+    /// arrive.
     virtual void Outside(std::string_view bytes) = 0;
     /// The next piece of the rows, in order. Called only between the end of
     /// the `sheetData` start tag and its end tag.
@@ -51,33 +54,6 @@ class SheetDataSplitter {
     kOutside,  // Passing everything on as it is.
   };
 
-  // Finds a needle forward through the held bytes, remembering how far it
-  // looked, so that no byte is searched twice while more arrive.
-  class ForwardSearch {
-   public:
-    static constexpr std::size_t kNone = std::string::npos;
-
-    ForwardSearch(std::string needle, bool whole_name) { Reset(std::move(needle), whole_name); }
-
-    /// Looks for `needle`, followed by a byte that ends a name when
-    /// `whole_name` is set.
-    void Reset(std::string needle, bool whole_name);
-
-    /// The first match at or after `from` that starts before `below`, or
-    /// kNone. A match is found only once the byte after it has arrived.
-    std::size_t Next(std::string_view text, std::size_t from, std::size_t below);
-
-    /// The text lost its first `count` bytes.
-    void Drop(std::size_t count);
-
-   private:
-    std::string needle_;
-    bool whole_name_ = false;
-    // No match starts between the last `from` and here, except `found_`.
-    std::size_t checked_ = 0;
-    std::size_t found_ = kNone;
-  };
-
   void CheckProlog();
   void ScanHead();
   void ScanBody();
@@ -93,14 +69,11 @@ class SheetDataSplitter {
   std::size_t scan_ = 0;
   // Element depth at `scan_`, in the head.
   int depth_ = 0;
-  // In the body: the openings of comments and CDATA sections ("<!") and of
-  // processing instructions ("<?"), the row tag and the end tag, with the
-  // prefix that `sheetData` carries; and how far the end of the markup
-  // being skipped has been looked for.
-  ForwardSearch bang_{"<!", false};
-  ForwardSearch query_{"<?", false};
-  ForwardSearch row_search_{"<row", true};
-  ForwardSearch end_search_{"</sheetData", true};
+  // In the body: the row tag and the end tag, with the prefix that
+  // `sheetData` carries, and how far the end of the markup being skipped
+  // has been looked for.
+  std::string row_tag_ = "<row";
+  std::string end_tag_ = "</sheetData";
   std::size_t markup_checked_ = 0;
 };
 

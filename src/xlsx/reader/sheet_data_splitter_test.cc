@@ -139,6 +139,34 @@ TEST(SheetDataSplitterTest, PassesWholeAHeadTokenLongerThanOneMebibyte) {
   EXPECT_EQ(split.before, document);
 }
 
+// A row longer than a few MiB (one huge cell, comment or CDATA section) is
+// not held whole: from there on the rows pass on as they arrive.
+TEST(SheetDataSplitterTest, PassesOnTheRestOfTheRowsPastALongToken) {
+  const std::string filler(std::size_t{9} << 20, 'x');
+  const struct Case {
+    const char* what;
+    std::string token;
+  } cases[] = {
+      {"text", "<row><c t=\"inlineStr\"><is><t>" + filler + "</t></is></c></row>"},
+      {"comment", "<row><!--" + filler + "--></row>"},
+      {"CDATA", "<row><c t=\"inlineStr\"><is><t><![CDATA[" + filler + "]]></t></is></c></row>"},
+  };
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rows = std::string(kRows) + c.token + std::string(kRows);
+    const Split split = SplitDocument(Document(kHead, rows, kTail), 16, kChunk);
+    std::string pieces;
+    for (const std::string& piece : split.pieces) {
+      EXPECT_LE(piece.size(), (std::size_t{4} << 20) + 16 + kChunk);
+      pieces += piece;
+    }
+    EXPECT_EQ(split.before, kHead);
+    EXPECT_EQ(pieces + split.after, rows + std::string(kTail));
+    EXPECT_GT(split.after.size(), filler.size());
+  }
+}
+
 TEST(SheetDataSplitterTest, KeepsEveryByteOfAnUnendedOrOddBody) {
   // Rows that never end go out as a piece; a name that only starts like the
   // row tag is no place to cut; text between rows stays in its piece.

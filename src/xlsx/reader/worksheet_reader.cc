@@ -1,21 +1,31 @@
 #include "xlsx/reader/worksheet_reader.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <future>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <semaphore>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "table/date_value_parsing.h"
 #include "table/errors.h"
 #include "table/number_text.h"
 #include "table/text_pool.h"
@@ -39,6 +49,77 @@ constexpr std::size_t kMaxTableCells = 5'000'000;
 // of it copy defined bytes.
 constexpr SampleCell kEmptyCell{};
 
+// Cells appended one after the other in blocks of a fixed size, so that
+// growing never copies them and wastes at most part of one block.
+class CellBlocks {
+ public:
+  void Append(const std::vector<SampleCell>& cells) {
+    for (const SampleCell& cell : cells) {
+      if (size_ % kBlockCells == 0) blocks_.push_back(std::make_unique<SampleCell[]>(kBlockCells));
+      blocks_.back()[size_ % kBlockCells] = cell;
+      ++size_;
+    }
+  }
+  std::size_t size() const { return size_; }
+  const SampleCell& operator[](std::size_t at) const {
+    return blocks_[at / kBlockCells][at % kBlockCells];
+  }
+
+ private:
+  static constexpr std::size_t kBlockCells = 4096;
+  std::vector<std::unique_ptr<SampleCell[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// What each shared string types as, worked out once for the whole sheet by
+// the first piece that cites it, however many pieces cite it: typing reads
+// the whole text, which may be long. Pieces that cite a string being typed
+// wait for it.
+class SharedStringTypes {
+ public:
+  enum class Kind : std::uint8_t { kUntyped, kTyping, kBlank, kDate, kText };
+
+  explicit SharedStringTypes(const SharedStringTable& strings)
+      : strings_(strings), kinds_(new std::atomic<Kind>[strings.size()]) {}
+
+  // The kind of shared string `index`; `date` is set for a date.
+  // REQUIRES: index < the number of shared strings.
+  Kind Type(std::size_t index, DateTime& date) {
+    std::atomic<Kind>& kind = kinds_[index];
+    Kind now = kind.load();
+    if (now == Kind::kUntyped && kind.compare_exchange_strong(now, Kind::kTyping)) {
+      now = Classify(index);
+      kind.store(now);
+      kind.notify_all();
+    }
+    while (now == Kind::kTyping) {
+      kind.wait(Kind::kTyping);
+      now = kind.load();
+    }
+    if (now == Kind::kDate) {
+      const std::lock_guard lock(mutex_);
+      date = dates_.at(index);
+    }
+    return now;
+  }
+
+ private:
+  Kind Classify(std::size_t index) {
+    const std::string_view text = strings_.Get(index);
+    if (IsBlank(text)) return Kind::kBlank;
+    DateTime date;
+    if (!DateValueParsing::TryParseDate(text, date)) return Kind::kText;
+    const std::lock_guard lock(mutex_);
+    dates_.emplace(index, date);
+    return Kind::kDate;
+  }
+
+  const SharedStringTable& strings_;
+  std::unique_ptr<std::atomic<Kind>[]> kinds_;
+  std::mutex mutex_;
+  std::unordered_map<std::size_t, DateTime> dates_;
+};
+
 // Streams the `worksheet` element: the first `row` of its first `sheetData`
 // gives the headers, every later `row` a data row. Only the kept rows are
 // held, so memory follows the sample table, not the XML. `load_cell_parts`
@@ -56,38 +137,62 @@ class WorksheetHandler : public XmlHandler {
 
   // A handler for a piece of the data rows, parsed under two wrapping
   // elements that stand for the worksheet and its `sheetData`, with the
-  // headers already known. Its texts go to a pool of its own.
+  // headers already known. Its texts go to a pool of its own; a shared
+  // string is kept by its index. Every kept row counts its cells in
+  // `cell_count`, which all pieces share.
   WorksheetHandler(const std::string& entry, const CellTyping::CellContext& context,
-                   TextBudget& budget, const std::vector<std::int64_t>& header_positions)
+                   TextBudget& budget, const std::vector<std::int64_t>& header_positions,
+                   std::atomic<std::size_t>& cell_count, SharedStringTypes* shared_types)
       : entry_(entry),
         context_(context),
         budget_(budget),
+        shared_cell_count_(&cell_count),
+        shared_types_(shared_types),
         is_piece_(true),
         is_worksheet_(true),
         has_sheet_data_(true),
         seen_row_(true),
-        headers_(header_positions.size()),
-        header_positions_(header_positions),
-        columns_(header_positions.size()) {}
+        width_(header_positions.size()),
+        header_positions_(header_positions) {}
 
   // Whether the rows that follow may be read in pieces: the parse stands
   // directly inside the first `sheetData`, below the header row.
-  bool ReadyForPieces() const { return in_sheet_data_ && depth_ == 2 && !headers_.empty(); }
+  bool ReadyForPieces() const { return in_sheet_data_ && depth_ == 2 && width_ > 0; }
 
   const std::vector<std::int64_t>& header_positions() const { return header_positions_; }
 
+  // The cells the table holds so far.
+  std::size_t CellCount() const { return row_count_ * width_; }
+  std::size_t RowCount() const { return row_count_; }
+
+  // Makes room for `rows` rows in every column at once (no more than the
+  // cell limit allows), so that growing does not copy the columns again
+  // and again. Room that stays unused is never touched.
+  void ReserveRows(std::size_t rows) {
+    if (width_ == 0) return;
+    rows = std::min(rows, kMaxTableCells / width_);
+    for (std::vector<SampleCell>& column : columns_) column.reserve(rows);
+  }
+
   // Appends the rows a piece handler read, as if this handler had read them:
-  // its texts are interned here in the order they first appear.
+  // its texts are interned here in the order they first appear, a shared
+  // string once for the whole sheet.
   void Absorb(WorksheetHandler& piece) {
     AbsorbNotes(piece);
     if (piece.row_count_ == 0) return;
-    if ((row_count_ + piece.row_count_) * headers_.size() > kMaxTableCells) ThrowTooManyCells();
-    std::vector<TextId> ids(piece.texts_->size());
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      ids[i] = Intern(piece.texts_->Get(static_cast<TextId>(i)));
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if ((row_count_ + piece.row_count_) * width_ > kMaxTableCells) ThrowTooManyCells();
+    std::vector<TextId> ids(piece.locals_.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const LocalText local = piece.locals_[i];
+      ids[i] = local.shared ? SharedTextId(local.value)
+                            : Intern(piece.texts_->Get(static_cast<TextId>(local.value)));
+    }
+    for (std::size_t i = 0; i < width_; ++i) {
       std::vector<SampleCell>& column = columns_[i];
-      for (const SampleCell& cell : piece.columns_[i]) {
+      if (column.size() + piece.row_count_ > column.capacity())
+        column.reserve(std::max(column.size() + piece.row_count_, 2 * column.capacity()));
+      for (std::size_t at = i; at < piece.rows_.size(); at += width_) {
+        const SampleCell& cell = piece.rows_[at];
         if (const TextId* id = std::get_if<TextId>(&cell)) {
           column.emplace_back(ids[static_cast<std::size_t>(*id)]);
         } else {
@@ -96,13 +201,8 @@ class WorksheetHandler : public XmlHandler {
       }
     }
     row_count_ += piece.row_count_;
-    if (!piece.format_counts_.empty()) {
-      format_counts_.resize(headers_.size());
-      for (std::size_t i = 0; i < piece.format_counts_.size(); ++i) {
-        for (const auto& [style, count] : piece.format_counts_[i])
-          format_counts_[i][style] += count;
-      }
-    }
+    for (const auto& [key, count] : piece.format_counts_)
+      AddFormatCount(key, count.cells, count.lowest_style);
   }
 
   void StartElement(const XmlName& name, const XmlAttributes& attributes) override {
@@ -213,12 +313,21 @@ class WorksheetHandler : public XmlHandler {
     column_widths_.push_back({min - 1, max - 1, width});
   }
 
-  // Counts the cell format of a number or date cell under header `index`.
+  // Counts the number format of a number or date cell under header
+  // `index`. Counting by number format keeps one entry per format the
+  // styles define, however many cell formats a sheet uses.
   void CountCellFormat(std::size_t index) {
     std::int64_t style = 0;
     if (cell_.style && !TryParseInt64(*cell_.style, style)) return;
-    if (format_counts_.size() < headers_.size()) format_counts_.resize(headers_.size());
-    ++format_counts_[index][style];
+    const std::uint32_t slot =
+        context_.cell_formats != nullptr ? context_.cell_formats->NumberFormatSlot(style) : 0;
+    AddFormatCount((static_cast<std::uint64_t>(index) << 32) | slot, 1, style);
+  }
+
+  void AddFormatCount(std::uint64_t key, std::int64_t cells, std::int64_t style) {
+    auto [at, added] = format_counts_.try_emplace(key, FormatCount{0, style});
+    at->second.cells += cells;
+    if (!added) at->second.lowest_style = std::min(at->second.lowest_style, style);
   }
 
   // Each header's most common number format (by cell count; a tie goes to
@@ -226,20 +335,20 @@ class WorksheetHandler : public XmlHandler {
   std::vector<SampleColumnLook> ColumnLooks() {
     std::sort(column_widths_.begin(), column_widths_.end(),
               [](const ColumnWidth& a, const ColumnWidth& b) { return a.min < b.min; });
-    format_counts_.resize(headers_.size());
-    std::vector<SampleColumnLook> looks(headers_.size());
-    for (std::size_t i = 0; i < headers_.size(); ++i) {
-      // Cell formats that share a number format count together: (custom
-      // code, built-in id) -> (cells, lowest cell format index).
+    // (header, number format) in order.
+    const std::map<std::uint64_t, FormatCount> counts(format_counts_.begin(), format_counts_.end());
+    auto count = counts.begin();
+    std::vector<SampleColumnLook> looks(width_);
+    for (std::size_t i = 0; i < width_; ++i) {
+      // (custom code, built-in id) -> (cells, lowest cell format index).
       std::map<std::pair<std::string, std::int32_t>, std::pair<std::int64_t, std::int64_t>> totals;
-      for (const auto& [style, count] : format_counts_[i]) {
-        std::optional<NumberFormatCode> format;
-        if (context_.cell_formats != nullptr)
-          format = context_.cell_formats->GetNumberFormat(style);
-        const NumberFormatCode code = format.value_or(NumberFormatCode());
-        auto& total = totals[{code.custom_code, code.custom_code.empty() ? code.builtin_id : 0}];
-        if (total.first == 0) total.second = style;
-        total.first += count;
+      for (; count != counts.end() && (count->first >> 32) == i; ++count) {
+        const auto slot = static_cast<std::uint32_t>(count->first);
+        const NumberFormatCode code = context_.cell_formats != nullptr
+                                          ? context_.cell_formats->SlotFormat(slot)
+                                          : NumberFormatCode();
+        totals[{code.custom_code, code.custom_code.empty() ? code.builtin_id : 0}] = {
+            count->second.cells, count->second.lowest_style};
       }
       std::pair<std::int64_t, std::int64_t> best = {0, 0};
       for (const auto& [key, total] : totals) {
@@ -271,7 +380,7 @@ class WorksheetHandler : public XmlHandler {
   // handler's where the piece's rows carry none.
   void AbsorbNotes(const WorksheetHandler& piece) {
     if (!piece.formulas_without_result_.empty()) {
-      formulas_without_result_.resize(headers_.size());
+      formulas_without_result_.resize(width_);
       for (std::size_t i = 0; i < piece.formulas_without_result_.size(); ++i)
         formulas_without_result_[i] += piece.formulas_without_result_[i];
     }
@@ -294,8 +403,7 @@ class WorksheetHandler : public XmlHandler {
   // taken for the header row, formulas saved without their results, and a
   // totals row taken for a sample.
   void NoteMisreadings(std::vector<std::string>& warnings) const {
-    if (headers_.size() == 1 && several_cells_row_ &&
-        several_cells_row_->number > header_row_number_) {
+    if (width_ == 1 && several_cells_row_ && several_cells_row_->number > header_row_number_) {
       const std::string start = std::to_string(several_cells_row_->number);
       warnings.push_back("Row " + std::to_string(header_row_number_) +
                          ", read as the header row, holds one cell (" + Shown(headers_[0]) +
@@ -416,7 +524,7 @@ class WorksheetHandler : public XmlHandler {
   // first row, as spreadsheet programs write above a table that starts
   // lower down) are skipped: the header row is the first row with a header.
   void StartRow(const XmlAttributes& attributes) {
-    is_header_row_ = headers_.empty();
+    is_header_row_ = width_ == 0;
     seen_row_ = true;
     next_position_ = 0;
     // A row without a number follows the one before it.
@@ -430,7 +538,7 @@ class WorksheetHandler : public XmlHandler {
     }
     if (is_header_row_) header_row_number_ = row_number_;
     row_filled_cells_ = 0;
-    if (!is_header_row_) row_.assign(headers_.size(), SampleCell());
+    if (!is_header_row_) row_.assign(width_, SampleCell());
   }
 
   void StartCell(const XmlAttributes& attributes) {
@@ -451,7 +559,7 @@ class WorksheetHandler : public XmlHandler {
                                       ? SpreadsheetMl::GetColumnIndex(cell_.reference)
                                       : next_position_;
     next_position_ = position + 1;
-    if (!is_header_row_ && headers_.size() == 1 && !several_cells_row_ &&
+    if (!is_header_row_ && width_ == 1 && !several_cells_row_ &&
         !IsBlank(cell_.value ? *cell_.value : cell_.inner_text) && ++row_filled_cells_ == 2) {
       several_cells_row_ = RowMark{row_number_, row_numbers_absolute_};
     }
@@ -477,8 +585,7 @@ class WorksheetHandler : public XmlHandler {
     // Libraries that write formulas without calculating them leave the
     // result out; the cell's value is then unknown.
     if (cell_has_formula_ && (!cell_.value || IsBlank(*cell_.value))) {
-      if (formulas_without_result_.size() < headers_.size())
-        formulas_without_result_.resize(headers_.size());
+      if (formulas_without_result_.size() < width_) formulas_without_result_.resize(width_);
       for (auto it = first; it != last; ++it)
         ++formulas_without_result_[static_cast<std::size_t>(it - header_positions_.begin())];
     }
@@ -507,7 +614,8 @@ class WorksheetHandler : public XmlHandler {
       headers_ = HeaderNames::MakeUnique(std::move(names));
       // Renaming adds at most "_" and a counter to a name.
       budget_.Add(headers_.size() * 8);
-      columns_.resize(headers_.size());
+      width_ = headers_.size();
+      columns_.resize(width_);
       return;
     }
     // Only the header columns count: a row whose other cells hold values is
@@ -515,8 +623,20 @@ class WorksheetHandler : public XmlHandler {
     if (std::any_of(row_.begin(), row_.end(), [](const SampleCell& value) {
           return !std::holds_alternative<std::monostate>(value);
         })) {
-      if ((row_count_ + 1) * headers_.size() > kMaxTableCells) ThrowTooManyCells();
-      for (std::size_t i = 0; i < row_.size(); ++i) columns_[i].push_back(row_[i]);
+      if (shared_cell_count_ != nullptr) {
+        // All pieces together stay within the limit, as one parse would.
+        std::size_t cells = shared_cell_count_->load();
+        do {
+          if (cells + width_ > kMaxTableCells) ThrowTooManyCells();
+        } while (!shared_cell_count_->compare_exchange_weak(cells, cells + width_));
+      } else if ((row_count_ + 1) * width_ > kMaxTableCells) {
+        ThrowTooManyCells();
+      }
+      if (is_piece_) {
+        rows_.Append(row_);
+      } else {
+        for (std::size_t i = 0; i < row_.size(); ++i) columns_[i].push_back(row_[i]);
+      }
       ++row_count_;
       last_kept_row_number_ = row_number_;
       last_kept_absolute_ = row_numbers_absolute_;
@@ -525,17 +645,14 @@ class WorksheetHandler : public XmlHandler {
 
   // The cell's value as the table keeps it. String cells are typed once
   // per distinct text, since typing reads the whole text (a date test):
-  // shared-string cells by their index, without even copying the text (a
+  // shared-string cells by their index, without copying the text (a
   // crafted sheet may point thousands of cells at one long string), other
   // string cells by their interned text.
   SampleCell TypeCell() {
     if (!CellTyping::IsStringCell(cell_))
       return Keep(CellTyping::ParseTableCellValue(cell_, context_));
-    const std::optional<std::size_t> index = CellTyping::SharedStringIndex(cell_, context_);
-    if (index) {
-      if (const auto found = shared_cells_.find(*index); found != shared_cells_.end())
-        return found->second;
-    }
+    if (const std::optional<std::size_t> index = CellTyping::SharedStringIndex(cell_, context_))
+      return TypeSharedString(*index);
     std::string text = CellTyping::GetCellText(cell_, context_);
     if (IsBlank(text)) return kEmptyCell;
     const TextId id = Intern(text);
@@ -546,15 +663,70 @@ class WorksheetHandler : public XmlHandler {
       const TableCellValue value = CellTyping::ParseStringText(std::move(text));
       typed_texts_[slot] = value.IfText() != nullptr ? SampleCell(id) : Keep(value);
     }
-    if (index) shared_cells_.emplace(*index, typed_texts_[slot]);
     return typed_texts_[slot];
   }
 
+  SampleCell TypeSharedString(std::size_t index) {
+    if (const auto found = shared_cells_.find(index); found != shared_cells_.end())
+      return found->second;
+    SampleCell value = kEmptyCell;
+    DateTime date;
+    if (shared_types_ != nullptr) {
+      switch (shared_types_->Type(index, date)) {
+        case SharedStringTypes::Kind::kDate: value = date; break;
+        case SharedStringTypes::Kind::kText:
+          // The table takes the text from the shared strings when it takes
+          // the piece over: no copy here.
+          locals_.push_back({static_cast<std::uint32_t>(index), true});
+          value = static_cast<TextId>(locals_.size() - 1);
+          break;
+        case SharedStringTypes::Kind::kUntyped:
+        case SharedStringTypes::Kind::kTyping:
+        case SharedStringTypes::Kind::kBlank: break;
+      }
+      shared_cells_.emplace(index, value);
+      return value;
+    }
+    const std::string_view text = context_.shared_strings->Get(index);
+    if (IsBlank(text)) {
+      value = kEmptyCell;
+    } else if (DateValueParsing::TryParseDate(text, date)) {
+      value = date;
+    } else if (is_piece_) {
+      // The table takes the text from the shared strings when it takes
+      // the piece over: no copy here.
+      locals_.push_back({static_cast<std::uint32_t>(index), true});
+      value = static_cast<TextId>(locals_.size() - 1);
+    } else {
+      value = SharedTextId(index);
+    }
+    shared_cells_.emplace(index, value);
+    return value;
+  }
+
+  // The table's id of shared string `index`, which types as text.
+  TextId SharedTextId(std::size_t index) {
+    if (const auto found = shared_cells_.find(index); found != shared_cells_.end()) {
+      if (const TextId* id = std::get_if<TextId>(&found->second)) return *id;
+    }
+    const TextId id = Intern(context_.shared_strings->Get(index));
+    shared_cells_.emplace(index, id);
+    return id;
+  }
+
+  // The id of `text` in this handler's cells: in the pool for the table;
+  // in a piece, the order in which the piece's texts first appear.
   TextId Intern(std::string_view text) {
     const std::size_t before = texts_->TextBytes();
     const TextId id = texts_->Intern(text);
     budget_.Add(texts_->TextBytes() - before);
-    return id;
+    if (!is_piece_) return id;
+    const auto pooled = static_cast<std::size_t>(id);
+    if (pooled == local_of_pooled_.size()) {
+      local_of_pooled_.push_back(static_cast<std::uint32_t>(locals_.size()));
+      locals_.push_back({static_cast<std::uint32_t>(pooled), false});
+    }
+    return static_cast<TextId>(local_of_pooled_[pooled]);
   }
 
   SampleCell Keep(const TableCellValue& value) {
@@ -570,6 +742,10 @@ class WorksheetHandler : public XmlHandler {
   const CellTyping::CellContext& context_;
   TextBudget& budget_;
   std::function<void()> load_cell_parts_;
+  // The cells of all pieces of the sheet, in a piece.
+  std::atomic<std::size_t>* shared_cell_count_ = nullptr;
+  // The types of the shared strings, in a piece of a sheet that has some.
+  SharedStringTypes* shared_types_ = nullptr;
   // Reads a piece of the data rows (see the second constructor).
   bool is_piece_ = false;
   int depth_ = 0;
@@ -591,19 +767,37 @@ class WorksheetHandler : public XmlHandler {
   CellTyping::CellData cell_;
   std::vector<std::pair<std::int64_t, std::string>> header_cells_;
   std::vector<std::string> headers_;
+  // The number of headers; a piece knows only this of them.
+  std::size_t width_ = 0;
   // The column position of each header, ascending (repeats possible when
   // two header cells name the same column).
   std::vector<std::int64_t> header_positions_;
   std::shared_ptr<TextPool> texts_ = std::make_shared<TextPool>();
   std::unordered_map<std::size_t, SampleCell> shared_cells_;
+  // In a piece, what each text id of its cells stands for: a text of its
+  // pool or a shared string, in the order they first appear.
+  struct LocalText {
+    std::uint32_t value;
+    bool shared;
+  };
+  std::vector<LocalText> locals_;
+  std::vector<std::uint32_t> local_of_pooled_;
   // The value of a string cell by the id of its text; `Empty` until typed.
   std::vector<SampleCell> typed_texts_;
   std::vector<SampleCell> row_;
   std::vector<std::vector<SampleCell>> columns_;
+  // A piece keeps its rows one after the other, a cell per header each,
+  // rather than a block per column.
+  CellBlocks rows_;
   std::size_t row_count_ = 0;
   std::vector<ColumnWidth> column_widths_;
-  // Per header: how many of its number and date cells carry each cell format.
-  std::vector<std::map<std::int64_t, std::int64_t>> format_counts_;
+  // How many of a header's number and date cells carry a number format.
+  struct FormatCount {
+    std::int64_t cells = 0;
+    std::int64_t lowest_style = 0;  // The lowest cell format index seen.
+  };
+  // By header index (high half) and number format slot (low half).
+  std::unordered_map<std::uint64_t, FormatCount> format_counts_;
   bool cell_has_formula_ = false;
   // Per header: formula cells without a saved result.
   std::vector<std::int64_t> formulas_without_result_;
@@ -643,6 +837,17 @@ namespace {
 // its rows.
 constexpr std::size_t kMaxPiecesInFlight = 32;
 
+// The rows a part of `total` bytes holds when `bytes` of it held `rows`,
+// with a little to spare.
+std::size_t EstimateRows(std::size_t rows, std::uint64_t bytes, std::uint64_t total) {
+  return static_cast<std::size_t>(static_cast<double>(rows) / static_cast<double>(bytes) *
+                                  static_cast<double>(total) * 1.05) +
+         1;
+}
+
+// XML read before the table makes room for all of a part's rows.
+constexpr std::uint64_t kBytesBeforeReserving = std::uint64_t{1} << 20;
+
 // Reads a worksheet in one parse on the calling thread.
 ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
                          const CellTyping::CellContext& context, TextBudget& budget,
@@ -650,36 +855,67 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
                          std::vector<std::string>& warnings) {
   WorksheetHandler handler(entry, context, budget, load_cell_parts);
   XmlStreamParser parser(entry, handler);
+  // Once the first rows show how many bytes a row takes, the table makes
+  // room for the rows the whole part holds.
+  const std::optional<std::uint64_t> entry_bytes = archive.RecordedSize(entry);
+  std::uint64_t fed = 0;
+  bool reserved = !entry_bytes;
   // Only what the sheet holds under its headers is kept, with limits of its
   // own, so the worksheet part may be far larger than the parts kept whole.
   archive.StreamEntry(
-      entry, [&parser](std::string_view chunk) { parser.Feed(chunk); }, EntryUse::Streamed);
+      entry,
+      [&](std::string_view chunk) {
+        parser.Feed(chunk);
+        fed += chunk.size();
+        if (!reserved && fed >= kBytesBeforeReserving && handler.RowCount() > 0) {
+          reserved = true;
+          handler.ReserveRows(EstimateRows(handler.RowCount(), fed, *entry_bytes));
+        }
+      },
+      EntryUse::Streamed);
   parser.Finish();
   return handler.Finish(std::move(sheet_name), warnings);
 }
 
 // Takes what the splitter cuts from a worksheet: the bytes around the rows,
 // and the rows up to the header row, go to the one parse of the document;
-// once the headers are known, each later piece of rows is parsed on a worker
-// thread of its own and its rows are taken over in order. Up to twice
-// `threads` pieces (and no more than `kMaxPiecesInFlight`, which bounds the
-// memory on any machine) wait or are being parsed, at most `threads` of them
-// at a time, so that the workers rarely wait for the thread that inflates
-// and cuts. Throws when any parse fails.
+// once the headers are known, each later piece of rows is parsed on the
+// pool and its rows are taken over in order. Up to twice `threads` pieces
+// (and no more than `kMaxPiecesInFlight`, which bounds the memory on any
+// machine) wait or are being parsed, so that the workers rarely wait for
+// the thread that inflates and cuts. Throws when any parse fails.
 class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
               WorksheetHandler& handler, XmlStreamParser& parser, const TextBudget& budget,
-              int threads)
+              int threads, WorkerPool& pool, WorksheetReader::PieceCounts* counts,
+              std::optional<std::uint64_t> entry_bytes)
       : entry_(entry),
         context_(context),
         handler_(handler),
         parser_(parser),
+        budget_(budget),
         window_(std::min(2 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
-        // Each piece may keep its share of the text the run may still keep.
-        piece_text_limit_((TextBudget::kMaxKeptTextBytes - budget.used()) / window_),
-        parsing_(
-            static_cast<std::ptrdiff_t>(std::min(static_cast<std::size_t>(threads), window_))) {}
+        pool_(pool),
+        counts_(counts),
+        entry_bytes_(entry_bytes) {}
+
+  // Waits for the pieces still on the pool, which use this reader.
+  ~PieceReader() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_all();
+    if (taker_.joinable()) taker_.join();
+    for (std::future<PieceRows>& piece : pending_) piece.wait();
+    if (counts_ != nullptr) {
+      counts_->most_parsing = most_parsing_;
+      counts_->most_cells = cell_count_;
+    }
+  }
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
 
   void Outside(std::string_view bytes) override {
     TakeAll();
@@ -695,43 +931,84 @@ class PieceReader : public SheetDataSplitter::Sink {
       in_pieces_ = true;
       header_positions_ = handler_.header_positions();
       open_ = "<w" + parser_.NamespaceDeclarations() + "><d>";
+      // The shared strings have loaded by now: each piece may keep its
+      // share of the text the run may still keep.
+      piece_text_limit_ = (TextBudget::kMaxKeptTextBytes - budget_.used()) / window_;
+      cell_count_ = handler_.CellCount();
+      if (context_.shared_strings != nullptr)
+        shared_types_ = std::make_unique<SharedStringTypes>(*context_.shared_strings);
+      // The rows of the pieces are taken over on a thread of their own, so
+      // that this one only inflates and cuts; without it (no workers, or
+      // no thread to be had) they are taken over here.
+      if (pool_.workers() > 0) {
+        try {
+          taker_ = std::thread([this] { TakeInOrder(); });
+        } catch (const std::system_error&) {
+        }
+      }
     }
-    if (pending_.size() >= window_) TakeOldest();
-    pending_.push_back(std::async(std::launch::async, [this, piece = std::move(piece)] {
-      const ParsingSlot slot(parsing_);
-      return ParsePiece(piece);
-    }));
+    std::unique_lock lock(mutex_);
+    if (taker_.joinable()) {
+      changed_.wait(lock, [this] { return error_ || Held() < window_; });
+      if (error_) std::rethrow_exception(error_);
+    } else if (pending_.size() >= window_) {
+      lock.unlock();
+      TakeOldest();
+      lock.lock();
+    }
+    pending_.push_back(
+        pool_.Submit([this, piece = std::move(piece)] { return ParsePiece(piece); }));
+    if (counts_ != nullptr) {
+      ++counts_->pieces;
+      counts_->most_held = std::max(counts_->most_held, Held());
+    }
+    lock.unlock();
+    changed_.notify_all();
   }
 
   // Takes over the rows of every piece still being read.
   void TakeAll() {
-    while (!pending_.empty()) TakeOldest();
+    if (!taker_.joinable()) {
+      while (!pending_.empty()) TakeOldest();
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return pending_.empty() && !taking_; });
+    if (error_) std::rethrow_exception(error_);
   }
 
  private:
-  // Holds one of the `threads` places for parsing while it lives.
-  class ParsingSlot {
-   public:
-    explicit ParsingSlot(std::counting_semaphore<>& slots) : slots_(slots) { slots_.acquire(); }
-    ~ParsingSlot() { slots_.release(); }
-    ParsingSlot(const ParsingSlot&) = delete;
-    ParsingSlot& operator=(const ParsingSlot&) = delete;
-
-   private:
-    std::counting_semaphore<>& slots_;
-  };
-
   // The rows of one piece, with the budget their handler counts against.
   struct PieceRows {
     std::unique_ptr<TextBudget> budget;
     std::unique_ptr<WorksheetHandler> rows;
+    std::size_t bytes = 0;  // Of XML.
   };
 
-  PieceRows ParsePiece(const std::string& piece) const {
+  // Counts the pieces being parsed while it lives.
+  class Parsing {
+   public:
+    explicit Parsing(PieceReader& reader) : reader_(reader) {
+      const std::size_t now = ++reader_.parsing_;
+      std::size_t most = reader_.most_parsing_.load();
+      while (now > most && !reader_.most_parsing_.compare_exchange_weak(most, now)) {
+      }
+    }
+    ~Parsing() { --reader_.parsing_; }
+    Parsing(const Parsing&) = delete;
+    Parsing& operator=(const Parsing&) = delete;
+
+   private:
+    PieceReader& reader_;
+  };
+
+  PieceRows ParsePiece(const std::string& piece) {
+    const Parsing parsing(*this);
     PieceRows result;
+    result.bytes = piece.size();
     result.budget = std::make_unique<TextBudget>(piece_text_limit_);
-    result.rows =
-        std::make_unique<WorksheetHandler>(entry_, context_, *result.budget, header_positions_);
+    result.rows = std::make_unique<WorksheetHandler>(
+        entry_, context_, *result.budget, header_positions_, cell_count_, shared_types_.get());
     XmlStreamParser parser(entry_, *result.rows);
     parser.Feed(open_);
     parser.Feed(piece);
@@ -744,34 +1021,99 @@ class PieceReader : public SheetDataSplitter::Sink {
     std::future<PieceRows> oldest = std::move(pending_.front());
     pending_.pop_front();
     const PieceRows piece = oldest.get();
+    Absorb(piece);
+  }
+
+  // Takes a piece's rows over. Once a few pieces show how many bytes a
+  // row takes, the table makes room for the rows the whole part holds.
+  void Absorb(const PieceRows& piece) {
     handler_.Absorb(*piece.rows);
+    taken_bytes_ += piece.bytes;
+    if (++taken_pieces_ == kPiecesBeforeReserving && entry_bytes_ && taken_bytes_ > 0)
+      handler_.ReserveRows(EstimateRows(handler_.RowCount(), taken_bytes_, *entry_bytes_));
+  }
+
+  // The pieces waiting or being parsed, and the one being taken over.
+  // REQUIRES: `mutex_` is held.
+  std::size_t Held() const { return pending_.size() + (taking_ ? 1 : 0); }
+
+  // The taking thread: takes each piece over in order as it is parsed.
+  // After a failure it only waits for the pieces, which use this reader.
+  void TakeInOrder() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+      if (pending_.empty()) return;
+      std::future<PieceRows> piece = std::move(pending_.front());
+      pending_.pop_front();
+      taking_ = true;
+      const bool take = !error_ && !closing_;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        if (take) {
+          Absorb(piece.get());
+        } else {
+          piece.wait();
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error && !error_) error_ = error;
+      taking_ = false;
+      changed_.notify_all();
+    }
   }
 
   const std::string& entry_;
   const CellTyping::CellContext& context_;
   WorksheetHandler& handler_;
   XmlStreamParser& parser_;
+  const TextBudget& budget_;
   // How many pieces may wait or be parsed at once.
   std::size_t window_;
-  std::size_t piece_text_limit_;
+  WorkerPool& pool_;
+  WorksheetReader::PieceCounts* counts_;
   bool in_pieces_ = false;
   // Fixed once pieces start, read by every worker.
+  std::size_t piece_text_limit_ = 0;
   std::vector<std::int64_t> header_positions_;
   std::string open_;
-  std::counting_semaphore<> parsing_;
-  // Declared last: destroying it waits for the workers that use the above.
+  // The cells of the table and of every piece parsed so far.
+  std::atomic<std::size_t> cell_count_ = 0;
+  std::unique_ptr<SharedStringTypes> shared_types_;
+  std::atomic<std::size_t> parsing_ = 0;
+  std::atomic<std::size_t> most_parsing_ = 0;
+  // The recorded size of the worksheet part, and what the pieces taken
+  // over so far held.
+  static constexpr std::size_t kPiecesBeforeReserving = 4;
+  std::optional<std::uint64_t> entry_bytes_;
+  std::size_t taken_bytes_ = 0;
+  std::size_t taken_pieces_ = 0;
+  // Shared with the taking thread, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable changed_;
   std::deque<std::future<PieceRows>> pending_;
+  bool taking_ = false;
+  bool closing_ = false;
+  std::exception_ptr error_;
+  std::thread taker_;
 };
 
 ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
                             const CellTyping::CellContext& context, TextBudget& budget,
                             const std::function<void()>& load_cell_parts, std::string sheet_name,
-                            int threads, std::size_t piece_bytes,
+                            const WorksheetReader::ReadSettings& settings,
                             std::vector<std::string>& warnings) {
+  std::optional<WorkerPool> own_pool;
+  if (settings.pool == nullptr) own_pool.emplace(settings.threads);
+  WorkerPool& pool = settings.pool != nullptr ? *settings.pool : *own_pool;
   WorksheetHandler handler(entry, context, budget, load_cell_parts);
   XmlStreamParser parser(entry, handler);
-  PieceReader pieces(entry, context, handler, parser, budget, threads);
-  SheetDataSplitter splitter(piece_bytes, pieces);
+  PieceReader pieces(entry, context, handler, parser, budget, settings.threads, pool,
+                     settings.counts, archive.RecordedSize(entry));
+  SheetDataSplitter splitter(settings.piece_bytes, pieces);
   archive.StreamEntry(
       entry, [&splitter](std::string_view chunk) { splitter.Feed(chunk); }, EntryUse::Streamed);
   splitter.Finish();
@@ -798,9 +1140,8 @@ ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& ent
     const TextBudget budget_before = budget;
     const std::uint64_t inflated_before = archive.InflatedTotal();
     try {
-      ExcelTableData table =
-          ReadInPieces(archive, entry, context, budget, load_cell_parts, sheet_name,
-                       settings.threads, settings.piece_bytes, warnings);
+      ExcelTableData table = ReadInPieces(archive, entry, context, budget, load_cell_parts,
+                                          sheet_name, settings, warnings);
       pass_on();
       return table;
     } catch (const std::exception&) {
@@ -809,6 +1150,11 @@ ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& ent
         throw;
       }
       // Read in one parse instead: what it gives, table or error, stands.
+#ifdef __GLIBC__
+      // The workers freed what the pieces held into their own arenas;
+      // hand it back so that the one parse does not add to it.
+      malloc_trim(0);
+#endif
       budget = budget_before;
       archive.RestoreInflatedTotal(inflated_before);
       warnings.clear();

@@ -1,5 +1,6 @@
 #include "xlsx/reader/worksheet_reader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,8 @@ namespace {
 
 using test_support::BuildWorkbook;
 using test_support::WorkbookSpec;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 // Everything a read gives, as text: the table cell by cell (with the ids of
 // its texts, which follow the order texts first appear) or the error.
@@ -133,9 +136,12 @@ TEST(WorksheetReaderTest, ReadsTheSameInPiecesAsInOneParse) {
   for (const auto& [name, package] : packages) {
     SCOPED_TRACE(name);
     const std::string whole = ReadAll(package, 1, 1);
-    for (const std::size_t piece_bytes : {std::size_t{1}, std::size_t{300}}) {
-      SCOPED_TRACE(piece_bytes);
-      EXPECT_EQ(ReadAll(package, 3, piece_bytes, whole.starts_with("error: ")), whole);
+    for (const int threads : {2, 3, 8}) {
+      for (const std::size_t piece_bytes : {std::size_t{1}, std::size_t{300}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, pieces of " +
+                     std::to_string(piece_bytes) + " bytes");
+        EXPECT_EQ(ReadAll(package, threads, piece_bytes, whole.starts_with("error: ")), whole);
+      }
     }
   }
   const std::string mixed = ReadAll(traps, 1, 1);
@@ -143,32 +149,131 @@ TEST(WorksheetReaderTest, ReadsTheSameInPiecesAsInOneParse) {
   EXPECT_NE(mixed.find("\nNote [0  -1]: 3L=2024-03-01"), std::string::npos) << mixed;
 }
 
-// Each piece may keep only its share of the text a table may keep; pieces
-// that need more fail, and one parse reads the table.
-TEST(WorksheetReaderTest, ReadsInOneParseWhatThePiecesCannotHold) {
-  constexpr int kStrings = 9;
-  WorkbookSpec spec;
-  spec.shared_strings.emplace();
-  std::string header = "<row>";
-  std::string data = "<row>";
-  // Letters that do not compress far, so that the part is no ZIP bomb.
+// `count` texts of `bytes` letters that do not compress far, so that the
+// part is no ZIP bomb.
+std::vector<std::string> RandomTexts(int count, std::size_t bytes) {
+  std::vector<std::string> texts;
   std::uint32_t state = 1;
-  for (int i = 0; i < kStrings; ++i) {
-    std::string text(std::size_t{1} << 20, ' ');
+  for (int i = 0; i < count; ++i) {
+    std::string text(bytes, ' ');
     for (char& c : text) {
       state = state * 1103515245u + 12345u;
       c = static_cast<char>('a' + (state >> 16) % 26);
     }
-    *spec.shared_strings += "<si><t>" + text + "</t></si>";
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// Each piece may keep only its share of the text a table may keep; pieces
+// that need more fail, and one parse reads the table.
+TEST(WorksheetReaderTest, ReadsInOneParseWhatThePiecesCannotHold) {
+  // With 64 threads, 32 pieces may be held at once, each with 4 MiB of
+  // text; pieces of three rows of two 1 MiB texts need more.
+  const std::vector<std::string> texts = RandomTexts(18, std::size_t{1} << 20);
+  WorkbookSpec spec;
+  spec.sheet_data =
+      "<row><c t=\"inlineStr\"><is><t>Notes</t></is></c><c t=\"inlineStr\"><is><t>Memo</t></is>"
+      "</c></row>";
+  for (std::size_t row = 0; row < texts.size() / 2; ++row) {
+    spec.sheet_data += "<row><c t=\"inlineStr\"><is><t>" + texts[2 * row] +
+                       "</t></is></c><c t=\"inlineStr\"><is><t>" + texts[2 * row + 1] +
+                       "</t></is></c></row>";
+  }
+  const std::string package = BuildWorkbook(spec);
+  const std::size_t piece_bytes = std::size_t{5} << 20;
+  const std::string whole = ReadAll(package, 1, piece_bytes);
+  EXPECT_EQ(whole.rfind("Data\nNotes", 0), 0u) << whole.substr(0, 200);
+  EXPECT_EQ(ReadAll(package, 64, piece_bytes, false).rfind("error: ", 0), 0u);
+  EXPECT_EQ(ReadAll(package, 64, piece_bytes), whole);
+}
+
+// A shared string is kept once for the sheet, however many pieces cite it:
+// pieces hold its index, not a copy that counts against their share.
+TEST(WorksheetReaderTest, PiecesCiteSharedStringsWithoutACopy) {
+  const std::vector<std::string> texts = RandomTexts(9, std::size_t{1} << 20);
+  WorkbookSpec spec;
+  spec.shared_strings.emplace();
+  std::string header = "<row>";
+  std::string data = "<row>";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    *spec.shared_strings += "<si><t>" + texts[i] + "</t></si>";
     header += "<c t=\"inlineStr\"><is><t>H" + std::to_string(i) + "</t></is></c>";
     data += "<c t=\"s\"><v>" + std::to_string(i) + "</v></c>";
   }
-  spec.sheet_data = header + "</row>" + data + "</row>" + data + "</row>";
+  spec.sheet_data = header + "</row>";
+  for (int row = 0; row < 3; ++row) spec.sheet_data += data + "</row>";
   const std::string package = BuildWorkbook(spec);
   const std::string whole = ReadAll(package, 1, 1);
   EXPECT_EQ(whole.rfind("Data\nH0", 0), 0u) << whole.substr(0, 200);
-  EXPECT_EQ(ReadAll(package, 8, 1, false).rfind("error: ", 0), 0u);
-  EXPECT_EQ(ReadAll(package, 8, 1), whole);
+  EXPECT_EQ(ReadAll(package, 8, 1, false), whole);
+}
+
+// However the work is spread, at most twice the threads (and never more
+// than 32) pieces wait or are parsed at once, and at most the threads are
+// parsed at once: memory follows those, not the size of the sheet.
+TEST(WorksheetReaderTest, HoldsAtMostTheDocumentedNumberOfPieces) {
+  const std::string package = BuildWorkbook(MixedSpec(3000));
+  const std::string whole = ReadAll(package, 1, 1);
+  for (const int threads : {2, 3, 8, 64}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    WorksheetReader::PieceCounts counts;
+    WorksheetReader::ReadSettings settings;
+    settings.threads = threads;
+    settings.piece_bytes = 512;
+    settings.read_whole_on_failure = false;
+    settings.counts = &counts;
+    const ExcelTableData table = ExcelWorkbookReader::ReadFromBuffer(package, {}, settings);
+    // Every seventh row holds no header column.
+    EXPECT_EQ(table.RowCount(), 2571u);
+    EXPECT_GT(counts.pieces, 200u);
+    EXPECT_GE(counts.most_held, 1u);
+    EXPECT_LE(counts.most_held, std::min<std::size_t>(2 * static_cast<std::size_t>(threads), 32));
+    EXPECT_GE(counts.most_parsing, 1u);
+    EXPECT_LE(counts.most_parsing, static_cast<std::size_t>(threads));
+  }
+  // The same work on a pool the caller keeps.
+  WorkerPool pool(4);
+  WorksheetReader::PieceCounts counts;
+  WorksheetReader::ReadSettings settings;
+  settings.threads = 4;
+  settings.piece_bytes = 512;
+  settings.pool = &pool;
+  settings.counts = &counts;
+  (void)ExcelWorkbookReader::ReadFromBuffer(package, {}, settings);
+  EXPECT_LE(counts.most_held, 8u);
+  EXPECT_LE(counts.most_parsing, 4u);
+}
+
+// The cell limit holds for all pieces together: a wide header row over
+// many short rows fails once the table and the pieces hold the limit, not
+// once per piece.
+TEST(WorksheetReaderTest, KeepsTheCellLimitForAllPiecesTogether) {
+  constexpr int kHeaders = 16384;
+  WorkbookSpec spec;
+  spec.sheet_data = "<row>";
+  for (int i = 0; i < kHeaders; ++i) spec.sheet_data += "<c><v>1</v></c>";
+  spec.sheet_data += "</row>";
+  // Rows of one cell each, 5,000,000 / 16384 = 305 of them fit.
+  for (int row = 0; row < 2000; ++row) spec.sheet_data += "<row><c><v>2</v></c></row>";
+  const std::string package = BuildWorkbook(spec);
+  const std::string message =
+      "The worksheet holds more than 5000000 cells under its headers, more than a sample table "
+      "may have.";
+  EXPECT_EQ(ReadAll(package, 1, 1), "error: " + message);
+  for (const int threads : {2, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    WorksheetReader::PieceCounts counts;
+    WorksheetReader::ReadSettings settings;
+    settings.threads = threads;
+    settings.piece_bytes = 200;
+    settings.read_whole_on_failure = false;
+    settings.counts = &counts;
+    EXPECT_THAT([&] { (void)ExcelWorkbookReader::ReadFromBuffer(package, {}, settings); },
+                ThrowsMessage<InvalidOperationError>(StrEq(message)));
+    EXPECT_GT(counts.pieces, 2u);
+    EXPECT_LE(counts.most_cells, 5'000'000u);
+  }
 }
 
 TEST(WorksheetReaderTest, AnErrorInALaterPieceIsTheOneParseReports) {

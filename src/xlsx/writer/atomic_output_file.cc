@@ -65,7 +65,6 @@ void InstallSignalHandlers() {
 }
 
 void Register(PendingOutputFile* pending) {
-  InstallSignalHandlers();
   pending->registered = true;
   for (std::atomic<PendingOutputFile*>& slot : pending_files) {
     PendingOutputFile* expected = nullptr;
@@ -157,15 +156,31 @@ std::string ResolvedPath(int fd) {
 
 }  // namespace
 
-AtomicOutputFile::AtomicOutputFile(std::string output_path) : output_path_(std::move(output_path)) {
+OutputFileCalls OutputFileCalls::System() {
+  return OutputFileCalls{
+      [](int directory, const char* name) {
+        // Mode 0666 lets the kernel apply the umask as for any new file.
+        return openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      },
+      [](int fd) { return fsync(fd); },
+      [](int from_directory, const char* from, int to_directory, const char* to, unsigned flags) {
+        return renameat2(from_directory, from, to_directory, to, flags);
+      }};
+}
+
+AtomicOutputFile::AtomicOutputFile(std::string output_path, std::string noun, OutputFileCalls calls)
+    : output_path_(std::move(output_path)), noun_(std::move(noun)), calls_(calls) {
+  // In place before the temporary file can exist, so that no signal finds a
+  // file it does not know of.
+  InstallSignalHandlers();
+
   // The target as the kernel resolves it: O_PATH opens without reading, so a
   // FIFO or a device is looked at, never opened for real.
   std::string target_path = output_path_;
-  struct stat existing {};
-  bool replaces = false;
   const int probe = open(output_path_.c_str(), O_PATH | O_CLOEXEC);
   if (probe >= 0) {
-    const bool stat_ok = fstat(probe, &existing) == 0;
+    struct stat checked {};
+    const bool stat_ok = fstat(probe, &checked) == 0;
     const int stat_error = errno;
     struct stat link {};
     const bool is_link = lstat(output_path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
@@ -173,23 +188,13 @@ AtomicOutputFile::AtomicOutputFile(std::string output_path) : output_path_(std::
     CloseQuietly(probe);
     if (!stat_ok) Fail("create", stat_error);
     if (target_path.empty()) Fail("create", ENOENT);
-    if (!S_ISREG(existing.st_mode)) {
-      throw InvalidOperationError("Could not replace the output file '" + output_path_ +
-                                  "': it is " + std::string(FileKind(existing.st_mode)) +
-                                  ", not a regular file.");
-    }
-    // Root may write anything; a file nobody may write is still not meant
-    // to be replaced.
-    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      throw InvalidOperationError("Could not replace the output file '" + output_path_ +
-                                  "': it is read-only.");
-    }
-    if (faccessat(AT_FDCWD, target_path.c_str(), W_OK, AT_EACCESS) != 0) Fail("create", errno);
-    replaces = true;
+    replaces_ = true;
+    checked_device_ = checked.st_dev;
+    checked_inode_ = checked.st_ino;
   } else if (errno == ENOENT) {
     struct stat link {};
     if (lstat(output_path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      throw InvalidOperationError("Could not create the output file '" + output_path_ +
+      throw InvalidOperationError("Could not create the " + noun_ + " '" + output_path_ +
                                   "': it is a symbolic link to a missing file.");
     }
   } else {
@@ -202,37 +207,78 @@ AtomicOutputFile::AtomicOutputFile(std::string output_path) : output_path_(std::
   if (directory_fd_ < 0) Fail("create", errno);
   target_name_ = std::move(name);
 
+  // From here on the target is only ever the name inside this directory, and
+  // only while it is the file looked at above (or still absent).
+  struct stat existing {};
+  if (fstatat(directory_fd_, target_name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!replaces_ || existing.st_dev != checked_device_ || existing.st_ino != checked_inode_) {
+      FailChanged();
+    }
+  } else if (errno != ENOENT || replaces_) {
+    const int error = errno;
+    if (replaces_) FailChanged();
+    Discard();
+    Fail("create", error);
+  }
+  if (replaces_) {
+    if (!S_ISREG(existing.st_mode)) {
+      Discard();
+      throw InvalidOperationError("Could not replace the " + noun_ + " '" + output_path_ +
+                                  "': it is " + std::string(FileKind(existing.st_mode)) +
+                                  ", not a regular file.");
+    }
+    // Root may write anything; a file nobody may write is still not meant
+    // to be replaced.
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      Discard();
+      throw InvalidOperationError("Could not replace the " + noun_ + " '" + output_path_ +
+                                  "': it is read-only.");
+    }
+    if (faccessat(directory_fd_, target_name_.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) !=
+        0) {
+      const int error = errno;
+      Discard();
+      Fail("create", error);
+    }
+  }
+
   const std::size_t max_bytes = MaxFileNameBytes(directory_fd_);
   if (target_name_.size() > max_bytes) {
     Discard();
     Fail("create", ENAMETOOLONG);
   }
-  auto pending = std::make_unique<PendingOutputFile>();
-  pending->directory_fd = directory_fd_;
   constexpr int kAttempts = 64;
+  int error = 0;
   for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+    auto pending = std::make_unique<PendingOutputFile>();
+    pending->directory_fd = directory_fd_;
     pending->name = TemporaryName(target_name_, max_bytes);
-    // Mode 0666 lets the kernel apply the umask as for any new file.
-    fd_ = openat(directory_fd_, pending->name.c_str(),
-                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+    // Registered before the file exists: a signal in between finds nothing
+    // to remove, never a file left behind.
+    Register(pending.get());
+    pending_ = pending.release();
+    fd_ = calls_.create(directory_fd_, pending_->name.c_str());
+    if (fd_ >= 0) break;
+    error = errno;
+    // Someone else's file of that name stays; only the entry goes.
+    if (PendingOutputFile* taken = std::exchange(pending_, nullptr); Unregister(taken)) {
+      delete taken;
+    }
+    if (error != EEXIST) break;
   }
   if (fd_ < 0) {
-    const int error = errno;
     Discard();
     Fail("create", error);
   }
-  pending_ = pending.release();
-  Register(pending_);
 
-  if (replaces) {
+  if (replaces_) {
     // chown clears set-id bits, so the mode comes after the owner; set-id
     // bits are not carried over to a workbook.
     if ((geteuid() == 0 && fchown(fd_, existing.st_uid, existing.st_gid) != 0) ||
         fchmod(fd_, existing.st_mode & 0777) != 0) {
-      const int error = errno;
+      const int chown_error = errno;
       Discard();
-      Fail("create", error);
+      Fail("create", chown_error);
     }
   }
 }
@@ -251,10 +297,28 @@ void AtomicOutputFile::Write(std::string_view bytes) {
 }
 
 void AtomicOutputFile::Commit() {
-  if (fsync(fd_) != 0) Fail("write", errno);
+  // The bytes are on disk before the name moves, so that a crash never
+  // leaves an empty or partial file under the target's name.
+  if (calls_.sync(fd_) != 0) Fail("write", errno);
   // close() reports late write errors of some file systems.
   if (close(std::exchange(fd_, -1)) != 0) Fail("write", errno);
-  if (renameat(directory_fd_, pending_->name.c_str(), directory_fd_, target_name_.c_str()) != 0) {
+  struct stat found {};
+  if (fstatat(directory_fd_, target_name_.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0
+          ? !replaces_ || found.st_dev != checked_device_ || found.st_ino != checked_inode_
+          : errno != ENOENT || replaces_) {
+    FailChanged();
+  }
+  // A new file must not replace one that appeared meanwhile; a file system
+  // that cannot refuse that (EINVAL) gets the plain move the check allowed.
+  const unsigned flags = replaces_ ? 0 : RENAME_NOREPLACE;
+  int moved = calls_.rename(directory_fd_, pending_->name.c_str(), directory_fd_,
+                            target_name_.c_str(), flags);
+  if (moved != 0 && errno == EINVAL && flags != 0) {
+    moved = calls_.rename(directory_fd_, pending_->name.c_str(), directory_fd_,
+                          target_name_.c_str(), 0);
+  }
+  if (moved != 0) {
+    if (errno == EEXIST) FailChanged();
     Fail("replace", errno);
   }
   if (PendingOutputFile* pending = std::exchange(pending_, nullptr); Unregister(pending)) {
@@ -266,7 +330,7 @@ void AtomicOutputFile::Commit() {
   // directories, gives up that last step quietly.
   const int directory = openat(directory_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
-    const bool synced = fsync(directory) == 0 || errno == EINVAL;
+    const bool synced = calls_.sync(directory) == 0 || errno == EINVAL;
     const int error = errno;
     CloseQuietly(directory);
     if (!synced) Fail("replace", error);
@@ -285,8 +349,14 @@ void AtomicOutputFile::Discard() noexcept {
 }
 
 void AtomicOutputFile::Fail(std::string_view action, int error) const {
-  throw InvalidOperationError("Could not " + std::string(action) + " the output file '" +
+  throw InvalidOperationError("Could not " + std::string(action) + " the " + noun_ + " '" +
                               output_path_ + "': " + SystemMessage(error) + ".");
+}
+
+void AtomicOutputFile::FailChanged() {
+  Discard();
+  throw InvalidOperationError("Could not replace the " + noun_ + " '" + output_path_ +
+                              "': it changed while it was being checked.");
 }
 
 }  // namespace tabloom

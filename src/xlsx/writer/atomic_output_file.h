@@ -13,6 +13,21 @@ namespace tabloom {
 
 struct PendingOutputFile;
 
+/// The calls that create the temporary file, make it durable and move it
+/// into place, replaceable so that a test can see their order or act between
+/// them. Each returns as the system call does, -1 with `errno` set on failure.
+struct OutputFileCalls {
+  /// Creates `name` in `directory` exclusively, for writing; returns its fd.
+  int (*create)(int directory, const char* name);
+  int (*sync)(int fd);
+  int (*rename)(int from_directory, const char* from, int to_directory, const char* to,
+                unsigned flags);
+
+  /// openat (mode 0666 less the umask, never through a link), fsync and
+  /// renameat2.
+  static OutputFileCalls System();
+};
+
 class AtomicOutputFile final : public ByteSink {
  public:
   /// Prepares to write `output_path`. A symbolic link at `output_path` is
@@ -30,12 +45,24 @@ class AtomicOutputFile final : public ByteSink {
   ///   - `output_path` is a symbolic link that leads to no file: "Could not
   ///     create the output file '<path>': it is a symbolic link to a missing
   ///     file.";
+  ///   - the file checked is not the one found again in its directory (a
+  ///     folder on the way was swapped, or a file appeared where there was
+  ///     none): "Could not replace the output file '<path>': it changed while
+  ///     it was being checked.";
   ///   - anything else fails: "Could not create the output file '<path>':
   ///     <system message>."
   ///
+  /// The target is looked up once: its directory is opened and every later
+  /// check and change (the temporary file, its owner and mode, the move) acts
+  /// on the file found by name inside that one directory, so that swapping a
+  /// folder on the way can neither redirect the replacement nor skip a check.
+  ///
   /// Until `Commit` succeeds, SIGINT, SIGTERM and SIGHUP remove the
-  /// temporary file before they end the process as they normally would.
-  explicit AtomicOutputFile(std::string output_path);
+  /// temporary file before they end the process as they normally would; the
+  /// handlers are in place before the file exists. `noun` names the file in
+  /// messages ("output file", "profile file").
+  explicit AtomicOutputFile(std::string output_path, std::string noun = "output file",
+                            OutputFileCalls calls = OutputFileCalls::System());
 
   /// Removes the temporary file unless `Commit` succeeded; an existing file
   /// at the target is then left untouched.
@@ -49,8 +76,9 @@ class AtomicOutputFile final : public ByteSink {
   /// REQUIRES: `Commit` has not been called.
   void Write(std::string_view bytes) override;
 
-  /// Syncs the temporary file to disk, moves it over the target and syncs
-  /// the directory. Throws `InvalidOperationError` ("Could not write /
+  /// Syncs the temporary file to disk, moves it over the target (after
+  /// checking once more that the target is the file checked at the start, or
+  /// still absent) and syncs the directory. Throws `InvalidOperationError` ("Could not write /
   /// replace the output file '<path>': <system message>."); when the move
   /// itself failed, the temporary file is gone and the target untouched.
   /// REQUIRES: called at most once.
@@ -58,11 +86,19 @@ class AtomicOutputFile final : public ByteSink {
 
  private:
   [[noreturn]] void Fail(std::string_view action, int error) const;
+  [[noreturn]] void FailChanged();
   void Discard() noexcept;
 
   std::string output_path_;
+  std::string noun_;
+  OutputFileCalls calls_;
   int directory_fd_ = -1;
   std::string target_name_;
+  // The device and inode of the file to replace; `replaces_` is false when
+  // the target did not exist.
+  bool replaces_ = false;
+  unsigned long long checked_device_ = 0;
+  unsigned long long checked_inode_ = 0;
   int fd_ = -1;
   // The temporary file's name, shared with the signal handler while the file
   // exists.

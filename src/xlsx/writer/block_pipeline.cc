@@ -5,7 +5,9 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tabloom {
@@ -88,10 +90,15 @@ class SharedState {
 
 }  // namespace
 
+std::jthread StartSystemThread(std::function<void()> work) { return std::jthread(std::move(work)); }
+
 void RunBlockPipeline(std::int64_t count, int threads, std::size_t max_pending,
-                      const MakeBlock& make, const TakeBlock& take) {
-  if (threads <= 1) {
+                      const MakeBlock& make, const TakeBlock& take, const StartThread& start) {
+  const auto make_on_this_thread = [&] {
     for (std::int64_t block = 0; block < count; ++block) take(block, make(block, 0));
+  };
+  if (threads <= 1) {
+    make_on_this_thread();
     return;
   }
   SharedState state(count, std::max(max_pending, static_cast<std::size_t>(threads)));
@@ -107,15 +114,24 @@ void RunBlockPipeline(std::int64_t count, int threads, std::size_t max_pending,
   } joiner{state, workers};
   workers.reserve(static_cast<std::size_t>(threads));
   for (int worker = 0; worker < threads; ++worker) {
-    workers.emplace_back([&state, &make, worker] {
-      while (const std::optional<std::int64_t> block = state.Claim()) {
-        try {
-          state.Finish(*block, make(*block, worker), nullptr);
-        } catch (...) {
-          state.Finish(*block, std::nullopt, std::current_exception());
+    try {
+      workers.push_back(start([&state, &make, worker] {
+        while (const std::optional<std::int64_t> block = state.Claim()) {
+          try {
+            state.Finish(*block, make(*block, worker), nullptr);
+          } catch (...) {
+            state.Finish(*block, std::nullopt, std::current_exception());
+          }
         }
-      }
-    });
+      }));
+    } catch (const std::system_error&) {
+      // Out of threads (EAGAIN): the workers that started share the blocks.
+      break;
+    }
+  }
+  if (workers.empty()) {
+    make_on_this_thread();
+    return;
   }
   for (std::int64_t block = 0; block < count; ++block) take(block, state.Take(block));
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,38 @@ TEST(BlockPipelineTest, TakesEveryBlockOnceInOrderWithinTheBound) {
     // The count above includes the block being taken, whose slot is free.
     EXPECT_LE(most_pending,
               static_cast<int>(std::max(c.max_pending, static_cast<std::size_t>(c.threads))) + 1);
+  }
+}
+
+// When the system gives fewer threads than asked (none at all included),
+// the blocks are made on those there are, each once and taken in order.
+TEST(BlockPipelineTest, FewerThreadsThanAskedStillMakeEveryBlock) {
+  for (const int startable : {0, 1, 3}) {
+    SCOPED_TRACE(std::to_string(startable) + " threads start");
+    int started = 0;
+    const StartThread start = [&](std::function<void()> work) {
+      if (started == startable) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+      ++started;
+      return StartSystemThread(std::move(work));
+    };
+    std::atomic<int> made = 0;
+    std::vector<std::string> taken;
+    RunBlockPipeline(
+        50, 8, 16,
+        [&](std::int64_t block, int worker) {
+          EXPECT_LT(worker, std::max(startable, 1));
+          ++made;
+          return Named(block);
+        },
+        [&](std::int64_t block, DeflatedBlock&& bytes) {
+          EXPECT_EQ(bytes.bytes, Named(block).bytes);
+          taken.push_back(std::move(bytes.bytes));
+        },
+        start);
+    EXPECT_EQ(made, 50);
+    EXPECT_EQ(taken.size(), 50u);
   }
 }
 
