@@ -90,7 +90,9 @@ TEST(CellFormatTableTest, CellFormatsOfOneNumberFormatShareASlot) {
       R"(<numFmt numFmtId="165" formatCode="0.000"/></numFmts><cellXfs count="6">)"
       R"(<xf numFmtId="0"/><xf numFmtId="3"/><xf numFmtId="164"/><xf numFmtId="3"/>)"
       R"(<xf numFmtId="165"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
-  ZipArchive archive = ZipArchive::OpenBuffer(test_support::BuildZip({{"styles.xml", styles}}));
+  // The archive reads the bytes where they are.
+  const std::string package = test_support::BuildZip({{"styles.xml", styles}});
+  ZipArchive archive = ZipArchive::OpenBuffer(package);
   const CellFormatTable table = CellFormatTable::Read(archive, "styles.xml");
   EXPECT_EQ(table.NumberFormatSlot(0), 0u);  // General.
   EXPECT_EQ(table.NumberFormatSlot(1), table.NumberFormatSlot(3));
