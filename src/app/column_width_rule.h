@@ -20,7 +20,7 @@ namespace tabloom::ColumnWidthRule {
 inline constexpr double kMaxWidth = 60;
 
 /// The largest row id a run of `row_count` rows over `profiles` can give:
-/// the id column (the first whose header names an id) continues after its
+/// the id column (the first whose role is `ColumnRole::Id`) continues after its
 /// largest sample id; without one, rows count from 1. Saturates at the top
 /// of the 64-bit range.
 std::int64_t LargestRowId(const std::vector<ColumnProfile>& profiles, std::int64_t row_count);
@@ -30,6 +30,15 @@ std::int64_t LargestRowId(const std::vector<ColumnProfile>& profiles, std::int64
 /// `largest_row_id` bounds ids and the numbers that mock names and free
 /// text carry. Texts count the columns they take on screen (`DisplayWidth`).
 std::size_t WidestValueChars(const ColumnProfile& profile, std::int64_t largest_row_id);
+
+/// The most characters a value of `profile`'s column shows as in the number
+/// format `code` (a kept sample format): its literal texts and currency
+/// symbols, its date and time parts at their longest ("September" for
+/// "mmmm"), and as many digits, group separators and decimals as the
+/// column's largest value needs in it. Only the format's first section
+/// counts.
+std::size_t KeptFormatChars(std::string_view code, const ColumnProfile& profile,
+                            std::int64_t largest_row_id);
 
 /// The width of a column, in characters of the default font (an East Asian
 /// wide character counts two), for `header`

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "profiling/column_header_hints.h"
+
 namespace tabloom::ColumnWidthRule {
 namespace {
 
@@ -14,9 +16,11 @@ using M = ColumnProfile::Members;
 
 constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
 
+// A profile with the role its header gives it, as profiling judges it.
 ColumnProfile Profile(const std::string& name, K kind, void (*set)(M&) = nullptr) {
   return ColumnProfile(name).With([&](M& m) {
     m.kind = kind;
+    m.role = ColumnHeaderHints::HeaderRole(name);
     if (set != nullptr) set(m);
   });
 }
@@ -47,6 +51,20 @@ TEST(ColumnWidthRuleTest, LargestRowIdContinuesTheIdColumn) {
                 })},
        1000,
        kMaxInt64},
+      // Generation has nowhere to go past the largest id but back to 1.
+      {"past the largest id, from 1",
+       {Profile("Id", K::SequentialInteger, [](M& m) { m.integer_max = kMaxInt64; })},
+       1000,
+       1000},
+      // The role decides, not the header.
+      {"an id header without the id role",
+       {Profile("OrderId", K::SequentialInteger,
+                [](M& m) {
+                  m.integer_max = 500;
+                  m.role = ColumnRole::None;
+                })},
+       10,
+       10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +174,41 @@ TEST(ColumnWidthRuleTest, WidestValueOfEachKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(WidestValueChars(c.profile, 99'999), c.expected);
+  }
+}
+
+// The longest text a kept sample format shows for the column's values.
+TEST(ColumnWidthRuleTest, KeptFormatsCountWhatTheyShow) {
+  const ColumnProfile money = Profile("Amount", K::Currency, [](M& m) {
+    m.decimal_min = 10;
+    m.decimal_max = 8000;  // Up to 10,000 once spread.
+  });
+  const ColumnProfile share = Profile("Share", K::Decimal, [](M& m) { m.decimal_max = 0.5; });
+  const ColumnProfile hours = Profile("Worked", K::Decimal, [](M& m) { m.decimal_max = 5; });
+  const ColumnProfile when = Profile("Logged", K::DateTime);
+  struct Case {
+    std::string code;
+    const ColumnProfile* profile;
+    std::size_t chars;
+  };
+  const Case cases[] = {
+      {"yyyy-mm-dd hh:mm", &when, 16},
+      {"yyyy-mm-dd hh:mm:ss", &when, 19},
+      {"m/d/yyyy h:mm", &when, 16},       // 12/31/2024 23:59
+      {"dddd, mmmm d, yyyy", &when, 29},  // Wednesday, September 30, 2024
+      {"dd\\.mm\\.yyyy", &when, 10},
+      {"hh:mm:ss AM/PM", &when, 11},
+      {"mm:ss.0", &when, 7},
+      {"[h]:mm:ss", &hours, 9},                  // 156:00:00 with the spread
+      {"#,##0.00\\ [$\u20AC-407]", &money, 11},  // 10,000.00 EUR sign
+      {"#,##0.00 \"EUR\"", &money, 13},
+      {"0.0%", &share, 5},  // 62.5%
+      {"0.000", &share, 5},
+      {"$#,##0.00;[Red]($#,##0.00)", &money, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(KeptFormatChars(c.code, *c.profile, 100), c.chars);
   }
 }
 

@@ -113,7 +113,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
         refused = RefusedValue{option, "a positive whole number", i};
       }
     } else if (option == "-o" || option == "--output") {
-      if (has_value) {
+      // An empty value would name a hidden file ".xlsx": it counts as none.
+      if (has_value && args[i].empty()) {
+        warnings.push_back(NoValueWarning(option));
+        ++i;
+      } else if (has_value) {
         settings.output_path = args[i];
         if (!HasXlsxExtension(settings.output_path)) settings.output_path += ".xlsx";
         ++i;
@@ -140,6 +144,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, st
       if (has_value && TryParseInt32(args[i], threads) && threads > 0) {
         settings.threads = threads;
         ++i;
+      } else {
+        refused = RefusedValue{option, "a positive whole number", i};
       }
     } else if (option == "--name-style") {
       NameStyle style = NameStyle::Mock;
@@ -293,11 +299,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       // The profile names its own sheet; no worksheet is read.
       if (settings.sheet_name) {
         result.warnings.push_back("'--sheet' does not apply to a saved profile; it was ignored.");
-      }
-      // A profile holds what generation needs, not how the sample looked.
-      if (settings.keep_formats) {
-        result.warnings.push_back(
-            "'--keep-formats' does not apply to a saved profile; it was ignored.");
       }
       if (auto error = CheckReportPath(settings, result.warnings)) {
         return Failure(std::move(*error), std::move(result.warnings));

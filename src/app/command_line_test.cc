@@ -222,6 +222,16 @@ TEST_F(CommandLineTest, WarnsOnceForEachIgnoredArgumentOrValue) {
       {{"--rows"}, {"'--rows' has no value; the option was ignored."}},
       {{"-o"}, {"'-o' has no value; the option was ignored."}},
       {{"--sheet"}, {"'--sheet' has no value; the option was ignored."}},
+      {{"-o", ""}, {"'-o' has no value; the option was ignored."}},
+      {{"--output", "", "--seed", "4"}, {"'--output' has no value; the option was ignored."}},
+      {{"--threads", "0"},
+       {"'--threads' needs a positive whole number, not '0'; the value was ignored."}},
+      {{"--threads", "1.5"},
+       {"'--threads' needs a positive whole number, not '1.5'; the value was ignored."}},
+      {{"--threads", "-1"},
+       {"'--threads' needs a positive whole number, not '-1'; the value was ignored."}},
+      {{"--threads", "-o", "x"}, {"'--threads' has no value; the option was ignored."}},
+      {{"--threads"}, {"'--threads' has no value; the option was ignored."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
@@ -360,7 +370,8 @@ TEST_F(CommandLineTest, OutputPath) {
       {{}, beside_input},
       {{"-o", "report"}, "report.xlsx"},
       {{"--output", "out/result.XLSX"}, "out/result.XLSX"},
-      {{"-o", ""}, ".xlsx"},
+      // An empty value counts as none, not as a hidden file ".xlsx".
+      {{"-o", ""}, beside_input},
       {{"-o"}, beside_input},
       {{"-o", "a.xlsx", "-o", "b"}, "b.xlsx"},
       // The value is taken whatever it looks like.
@@ -435,9 +446,10 @@ TEST_F(CommandLineTest, GeneratingFromAProfileNeedsNoWorkbook) {
   EXPECT_EQ(
       with_sheet.warnings,
       std::vector<std::string>{"'--sheet' does not apply to a saved profile; it was ignored."});
-  EXPECT_EQ(Parse({"--keep-formats", "--profile", "p.json"}).warnings,
-            std::vector<std::string>{
-                "'--keep-formats' does not apply to a saved profile; it was ignored."});
+  // A saved profile keeps the sample's formats and widths.
+  const CommandLine kept = Parse({"--keep-formats", "--profile", "p.json"});
+  EXPECT_TRUE(kept.warnings.empty());
+  EXPECT_TRUE(kept.settings.keep_formats);
   EXPECT_TRUE(Parse({"--profile", "p.json"}).warnings.empty());
   // The default output lies beside the profile file.
   fs::create_directory("in");

@@ -1,5 +1,8 @@
 #include "app/output_look.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/column_width_rule.h"
 #include "profiling/learned_patterns.h"
 #include "xlsx/reader/cell_format_table.h"
@@ -36,12 +39,19 @@ std::optional<NumberFormatCode> LearnedTimeFormat(const ColumnProfile& profile) 
       0, patterns->dates->time_step_seconds % 60 == 0 ? "yyyy-mm-dd hh:mm" : "yyyy-mm-dd hh:mm:ss"};
 }
 
+bool IsFixedFormat(const NumberFormatCode& format) {
+  return format == ExcelWorkbookWriter::IntegerNumberFormat() ||
+         format == ExcelWorkbookWriter::CurrencyNumberFormat() ||
+         format == ExcelWorkbookWriter::DateNumberFormat();
+}
+
 }  // namespace
 
 std::vector<ExcelWorkbookWriter::OutputColumn> Build(
     const std::vector<std::string>& headers, const std::vector<ColumnProfile>& profiles,
     const std::vector<SampleColumnLook>& column_looks, std::int64_t row_count, bool keep_formats) {
   const std::vector<double> widths = ColumnWidthRule::Widths(headers, profiles, row_count);
+  const std::int64_t largest_row_id = ColumnWidthRule::LargestRowId(profiles, row_count);
   const bool has_looks = column_looks.size() == headers.size();
   std::vector<ExcelWorkbookWriter::OutputColumn> columns;
   columns.reserve(profiles.size());
@@ -79,6 +89,15 @@ std::vector<ExcelWorkbookWriter::OutputColumn> Build(
       }
       column.number_format = number;
       column.date_format = date;
+      // A kept format may show more than the fixed one it replaces (a time
+      // after the date, a currency name): LibreOffice and Excel show "###"
+      // in a column too narrow for a number or a date.
+      for (const NumberFormatCode* kept : {&number, &date}) {
+        if (kept->IsGeneral() || IsFixedFormat(*kept)) continue;
+        const std::size_t chars =
+            ColumnWidthRule::KeptFormatChars(FormatCodeText(*kept), profile, largest_row_id);
+        column.width = std::max(column.width, ColumnWidthRule::Width(column.header, chars));
+      }
     }
     if (const std::optional<NumberFormatCode> time = LearnedTimeFormat(profile);
         time &&
@@ -88,6 +107,44 @@ std::vector<ExcelWorkbookWriter::OutputColumn> Build(
     columns.push_back(std::move(column));
   }
   return columns;
+}
+
+std::string ShownFormat(const ExcelWorkbookWriter::OutputColumn& column,
+                        const ColumnProfile& profile) {
+  for (const std::optional<NumberFormatCode>& kept : {column.date_format, column.number_format}) {
+    if (kept && !kept->IsGeneral() && !IsFixedFormat(*kept)) return FormatCodeText(*kept);
+  }
+  return std::string(DisplayFormatName(profile.DisplayFormat()));
+}
+
+std::vector<std::optional<double>> TimeSteps(const std::vector<ColumnProfile>& profiles,
+                                             const std::vector<SampleColumnLook>& column_looks,
+                                             bool keep_formats) {
+  std::vector<std::optional<double>> steps(profiles.size());
+  if (!keep_formats || column_looks.size() != profiles.size()) return steps;
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const SampleColumnLook& look = column_looks[i];
+    // Whole-number columns of days need no rounding.
+    if (profiles[i].Kind() != ColumnDataKind::Decimal || !look.time_step_seconds ||
+        KindOf(look.number_format) != NumberFormatKind::kTime) {
+      continue;
+    }
+    steps[i] = *look.time_step_seconds / 86400;
+  }
+  return steps;
+}
+
+void SteppedRows::FillBlock(std::int64_t block_index, std::vector<TableRow>& rows) const {
+  rows_.FillBlock(block_index, rows);
+  if (!any_) return;
+  for (TableRow& row : rows) {
+    for (std::size_t c = 0; c < steps_.size() && c < row.size(); ++c) {
+      if (!steps_[c]) continue;
+      if (const double* value = row[c].IfDouble()) {
+        row[c] = TableCellValue::FromDouble(std::round(*value / *steps_[c]) * *steps_[c]);
+      }
+    }
+  }
 }
 
 }  // namespace tabloom::OutputLookBuilder

@@ -24,6 +24,13 @@ ColumnProfile Profile(const std::string& name, K kind, F format) {
 NumberFormatCode Custom(const std::string& code) { return NumberFormatCode{0, code}; }
 NumberFormatCode BuiltIn(std::int32_t id) { return NumberFormatCode{id, ""}; }
 
+SampleColumnLook Look(NumberFormatCode format, std::optional<double> width) {
+  SampleColumnLook look;
+  look.number_format = std::move(format);
+  look.width = width;
+  return look;
+}
+
 // One column of each case, side by side in one sample table.
 struct Column {
   const char* name;
@@ -39,51 +46,51 @@ const std::vector<Column>& Columns() {
   static const std::vector<Column> columns = {
       {"money keeps a euro format",
        Profile("Amount", K::Currency, F::Currency),
-       {Custom("#,##0.00\\ [$\u20AC-407]"), 14.74},
+       Look(Custom("#,##0.00\\ [$\u20AC-407]"), 14.74),
        {Custom("#,##0.00\\ [$\u20AC-407]"), {}}},
       {"dates keep a day-first format",
        Profile("SignupDate", K::DateTime, F::Date),
-       {Custom("dd\\.mm\\.yyyy"), std::nullopt},
+       Look(Custom("dd\\.mm\\.yyyy"), std::nullopt),
        {{}, Custom("dd\\.mm\\.yyyy")}},
       {"decimals keep a percentage",
        Profile("Share", K::Decimal, F::General),
-       {Custom("0.0%"), std::nullopt},
+       Look(Custom("0.0%"), std::nullopt),
        {Custom("0.0%"), {}}},
       {"whole numbers keep a built-in format",
        Profile("Visitors", K::Integer, F::Integer),
-       {BuiltIn(3), 17.5},
+       Look(BuiltIn(3), 17.5),
        {BuiltIn(3), {}}},
       {"General samples keep the fixed formats",
        Profile("CustomerId", K::SequentialInteger, F::Integer),
-       {{}, std::nullopt},
+       Look({}, std::nullopt),
        {ExcelWorkbookWriter::IntegerNumberFormat(), {}}},
       {"a date format on a number column is not kept",
        Profile("Qty", K::Integer, F::Integer),
-       {BuiltIn(14), std::nullopt},
+       Look(BuiltIn(14), std::nullopt),
        {ExcelWorkbookWriter::IntegerNumberFormat(), {}}},
       {"a number format on a date column is not kept",
        Profile("Joined", K::DateTime, F::Date),
-       {Custom("0.00"), std::nullopt},
+       Look(Custom("0.00"), std::nullopt),
        {{}, ExcelWorkbookWriter::DateNumberFormat()}},
       {"times of day keep their format",
        Profile("StartTime", K::Decimal, F::General),
-       {Custom("h:mm"), std::nullopt},
+       Look(Custom("h:mm"), std::nullopt),
        {Custom("h:mm"), {}}},
       {"durations keep their format",
        Profile("Hours", K::Decimal, F::General),
-       {BuiltIn(46), std::nullopt},
+       Look(BuiltIn(46), std::nullopt),
        {BuiltIn(46), {}}},
       {"a time on a money column is not kept",
        Profile("Price", K::Currency, F::Currency),
-       {Custom("h:mm"), std::nullopt},
+       Look(Custom("h:mm"), std::nullopt),
        {ExcelWorkbookWriter::CurrencyNumberFormat(), {}}},
       {"a time alone on a date column is not kept",
        Profile("Seen", K::DateTime, F::Date),
-       {Custom("h:mm"), std::nullopt},
+       Look(Custom("h:mm"), std::nullopt),
        {{}, ExcelWorkbookWriter::DateNumberFormat()}},
       {"text columns take no format",
        Profile("Name", K::PersonName, F::General),
-       {Custom("@"), 20.0},
+       Look(Custom("@"), 20.0),
        {{}, {}}},
   };
   return columns;

@@ -19,14 +19,7 @@ constexpr std::size_t kFields = 6;
 
 using Line = std::array<std::string, kFields>;
 
-std::size_t Width(std::string_view text) {
-  std::size_t width = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    (void)DecodeUtf8At(text, pos);
-    ++width;
-  }
-  return width;
-}
+std::size_t Width(std::string_view text) { return DisplayWidth(text); }
 
 // A text on one line: line ends and tabs would break the alignment.
 std::string OneLine(std::string_view text) {
@@ -47,15 +40,33 @@ std::string OneLine(std::string_view text) {
 
 std::string Cut(const std::string& text, std::size_t width) {
   if (Width(text) <= width) return text;
+  // Whole characters, leaving one column for the ellipsis.
   std::size_t pos = 0;
-  for (std::size_t kept = 0; kept + 1 < width; ++kept) (void)DecodeUtf8At(text, pos);
+  std::size_t used = 0;
+  while (pos < text.size()) {
+    std::size_t next = pos;
+    const std::size_t char_width = DisplayWidth(text.substr(pos, [&] {
+      (void)DecodeUtf8At(text, next);
+      return next - pos;
+    }()));
+    if (used + char_width + 1 > width) break;
+    used += char_width;
+    pos = next;
+  }
   return text.substr(0, pos) + "\u2026";
 }
 
 std::string Range(const std::string& min, const std::string& max) { return min + " to " + max; }
 
-std::string Date(DateTime date) {
-  return date.IsUnset() ? std::string("today's date") : date.ToIsoDateString();
+// An unset bound is measured from the day of the run, 180 days either way.
+std::string Date(DateTime date, const char* unset) {
+  return date.IsUnset() ? std::string(unset) : date.ToIsoDateString();
+}
+
+// `value` rounded to `places` decimals, without trailing zeros: what the
+// column shows rather than the noise of binary fractions.
+std::string Rounded(double value, int places) {
+  return FormatRealNumber(RoundToPlaces(value, places));
 }
 
 std::string Samples(const std::vector<std::string_view>& samples) {
@@ -90,16 +101,20 @@ std::string CategoryList(const ColumnProfile& profile) {
 std::string LearnedByKind(const ColumnProfile& profile) {
   switch (profile.Kind()) {
     case ColumnDataKind::Boolean:
-      return "true in " + FormatRealNumber(profile.TrueRatio() * 100) + "% of rows";
+      return "true in " + Rounded(profile.TrueRatio() * 100, 1) + "% of rows";
     case ColumnDataKind::SequentialInteger:
       return "continues from " + FormatWholeNumber(profile.NextSequentialValue());
     case ColumnDataKind::Integer:
       return Range(FormatWholeNumber(profile.IntegerMin()),
                    FormatWholeNumber(profile.IntegerMax()));
     case ColumnDataKind::Decimal:
-    case ColumnDataKind::Currency:
-      return Range(FormatRealNumber(profile.DecimalMin()), FormatRealNumber(profile.DecimalMax()));
-    case ColumnDataKind::DateTime: return Range(Date(profile.DateMin()), Date(profile.DateMax()));
+    case ColumnDataKind::Currency: {
+      const int places = profile.Kind() == ColumnDataKind::Currency ? 2 : 4;
+      return Range(Rounded(profile.DecimalMin(), places), Rounded(profile.DecimalMax(), places));
+    }
+    case ColumnDataKind::DateTime:
+      return Range(Date(profile.DateMin(), "today - 180 days"),
+                   Date(profile.DateMax(), "today + 180 days"));
     case ColumnDataKind::Guid: return "new random GUIDs";
     case ColumnDataKind::Email: {
       const SyntheticCellRules::EmailParts parts =
@@ -144,14 +159,16 @@ std::optional<std::string> LearnedPatternSummary(const ColumnProfile& profile) {
   return summary;
 }
 
-std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles) {
+std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles,
+                                         const std::vector<std::string>& formats) {
   std::vector<Line> table;
   table.push_back({"#", "Column", "Kind", "Format", "Why", "Learned"});
   for (std::size_t i = 0; i < profiles.size(); ++i) {
     const ColumnProfile& profile = profiles[i];
     table.push_back({std::to_string(i + 1), Cut(OneLine(profile.ColumnName()), kMaxHeaderWidth),
                      std::string(KindName(profile.Kind())),
-                     std::string(DisplayFormatName(profile.DisplayFormat())),
+                     i < formats.size() ? OneLine(formats[i])
+                                        : std::string(DisplayFormatName(profile.DisplayFormat())),
                      Reason(profile.Reason()), LearnedSummary(profile)});
   }
   std::array<std::size_t, kFields> widths{};

@@ -25,9 +25,16 @@ std::optional<std::string> LearnedPatternSummary(const ColumnProfile& profile);
 /// display format, the reason for the kind, and what was learned (range,
 /// up to five categories with their weights and how many more, the phone
 /// layout, the e-mail pattern, the number of text samples). Columns are
-/// padded to line up; headers longer than 24 characters are cut with "…", and
-/// line ends and tabs inside texts are shown as "\n" and "\t".
-std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles);
+/// padded to line up by display width (East Asian wide characters take two
+/// columns); headers wider than 24 columns are cut with "…", and line ends
+/// and tabs inside texts are shown as "\n" and "\t". Numbers show as the
+/// column makes them: ratios as percentages with one decimal, money with
+/// two, decimals with four (trailing zeros dropped); date bounds left to
+/// today as "today - 180 days" and "today + 180 days". `formats`, when not
+/// empty, names each column's written format in place of its display
+/// format.
+std::vector<std::string> ExplainProfiles(const std::vector<ColumnProfile>& profiles,
+                                         const std::vector<std::string>& formats = {});
 
 /// "  Relations:" and one indented line per relation between columns, in
 /// the words of `DescribeRelations`; nothing when there are none.

@@ -76,7 +76,7 @@ struct Learned {
   std::string sheet_name;
   std::vector<std::string> headers;
   std::vector<ColumnProfile> profiles;
-  /// How the sample's columns looked; empty for a saved profile.
+  /// How the sample's columns looked, as read or as the profile saved it.
   std::vector<SampleColumnLook> column_looks;
   /// Found only with --keep-patterns, or loaded with the profile.
   TableRelations relations;
@@ -89,7 +89,8 @@ Learned LoadProfile(const std::string& path, Console& console) {
   ProfileFile::SavedProfiles saved = ProfileFile::Load(path);
   console.WriteLine("  Sheet: " + saved.sheet_name +
                     ", columns: " + std::to_string(saved.profiles.size()));
-  Learned learned{std::move(saved.sheet_name), {},     std::move(saved.profiles), {},
+  Learned learned{std::move(saved.sheet_name), {},
+                  std::move(saved.profiles),   std::move(saved.column_looks),
                   std::move(saved.relations),  nullptr};
   for (const ColumnProfile& profile : learned.profiles) {
     learned.headers.push_back(profile.ColumnName());
@@ -102,6 +103,9 @@ Learned LearnFromSamples(const RunSettings& settings, Console& console) {
                     "'...");
   WorksheetReader::ReadSettings read_settings;
   read_settings.threads = settings.threads.value_or(AvailableCores());
+  read_settings.on_warning = [&console](const std::string& warning) {
+    console.WriteWarningLine("Warning: " + warning);
+  };
   // One set of threads reads the rows and then profiles the columns.
   WorkerPool pool(read_settings.threads);
   read_settings.pool = &pool;
@@ -176,7 +180,8 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     // Written like the workbook: a failed or interrupted save keeps the
     // profile that was there, which the user may have edited by hand.
     AtomicOutputFile file(path, "profile file");
-    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles, learned.relations));
+    file.Write(ProfileFile::ToJson(learned.sheet_name, learned.profiles, learned.column_looks,
+                                   learned.relations));
     file.Commit();
     console.WriteLine("  Saved profile to '" + path + "'.");
   }
@@ -185,8 +190,19 @@ void RunPipeline(const RunSettings& settings, Console& console) {
   std::vector<std::string> widenings;
   learned.profiles = WidenCodesForRows(std::move(learned.profiles), settings.row_count, widenings);
   for (const std::string& note : widenings) console.WriteWarningLine("Warning: " + note);
+  const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
+      OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,
+                               settings.row_count, settings.keep_formats);
   if (settings.explain) {
-    for (const std::string& line : ExplainProfiles(learned.profiles)) console.WriteLine(line);
+    std::vector<std::string> formats;
+    if (settings.keep_formats) {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        formats.push_back(OutputLookBuilder::ShownFormat(columns[i], learned.profiles[i]));
+      }
+    }
+    for (const std::string& line : ExplainProfiles(learned.profiles, formats)) {
+      console.WriteLine(line);
+    }
     for (const std::string& line : ExplainRelations(learned.relations)) console.WriteLine(line);
     // The lines are what this run makes, so losing them is a failure. A
     // workbook run's lines only report progress: a reader that stops early
@@ -199,10 +215,9 @@ void RunPipeline(const RunSettings& settings, Console& console) {
 
   const SyntheticRowGenerator generator(learned.profiles, settings.seed, settings.name_style,
                                         settings.row_count, learned.relations);
-
-  const std::vector<ExcelWorkbookWriter::OutputColumn> columns =
-      OutputLookBuilder::Build(learned.headers, learned.profiles, learned.column_looks,
-                               settings.row_count, settings.keep_formats);
+  const OutputLookBuilder::SteppedRows output_rows(
+      generator,
+      OutputLookBuilder::TimeSteps(learned.profiles, learned.column_looks, settings.keep_formats));
   CreateOutputDirectory(settings.output_path);
   // The report's statistics are gathered as each block of rows is made.
   std::optional<RunStatistics> statistics;
@@ -211,10 +226,10 @@ void RunPipeline(const RunSettings& settings, Console& console) {
     statistics.emplace(
         RunReport::Measures(learned.profiles, learned.sample.get(), settings.row_count),
         learned.sample.get());
-    gathering.emplace(generator, *statistics);
+    gathering.emplace(output_rows, *statistics);
   }
   const RowBlockSource& source =
-      gathering ? static_cast<const RowBlockSource&>(*gathering) : generator;
+      gathering ? static_cast<const RowBlockSource&>(*gathering) : output_rows;
   ExcelWorkbookWriter::WriteOptions options;
   options.threads = settings.threads.value_or(AvailableCores());
   std::optional<WriteProgress> progress;

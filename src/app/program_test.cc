@@ -344,6 +344,59 @@ TEST_F(EndToEndTest, KeepFormatsCarriesTheSamplesFormatsIntoTheOutput) {
   }
 }
 
+// Kept date-time, time and duration formats from two producers, as
+// LibreOffice prints them: wide enough that nothing shows as "###", and
+// times on the steps the samples use (half hours, five minutes), not with
+// random seconds.
+TEST_F(EndToEndTest, KeptTimeFormatsFitTheirColumnsAndTheSamplesSteps) {
+  if (!HasProgram("soffice") || !HasProgram("pdftotext")) {
+    GTEST_SKIP() << "soffice or pdftotext missing";
+  }
+  struct Case {
+    const char* sample;
+    std::size_t start_column;  ///< The clock times.
+    double step_minutes;       ///< The coarsest step every sample time is on.
+  };
+  const Case cases[] = {{"openpyxl-times.xlsx", 1, 30}, {"libreoffice-times.xlsx", 1, 5}};
+  const std::string dir = directory_.string();
+  const std::string soffice =
+      "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir + "/profile --headless ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "reader" / c.sample,
+                  directory_ / c.sample, fs::copy_options::overwrite_existing);
+    const RunResult result =
+        Run({c.sample, "--rows", "40", "--seed", "4", "--keep-formats", "-o", "out"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    fs::remove(directory_ / "out.txt");
+    CommandOutput(soffice +
+                  "--convert-to pdf out.xlsx >/dev/null 2>&1 && pdftotext out.pdf out.txt");
+    EXPECT_THAT(ReadFile(directory_ / "out.txt"), testing::Not(HasSubstr("###")));
+
+    const ExcelTableData output = ExcelWorkbookReader::Read((directory_ / "out.xlsx").string(), {});
+    for (const TableRow& row : RowsOf(output)) {
+      const double* day_part = row[c.start_column].IfDouble();
+      const std::int64_t* whole = row[c.start_column].IfInteger();
+      ASSERT_TRUE(day_part != nullptr || whole != nullptr);
+      const double minutes = (day_part != nullptr ? *day_part : 0.0) * 24 * 60;
+      EXPECT_NEAR(minutes, std::round(minutes / c.step_minutes) * c.step_minutes, 1e-6);
+    }
+  }
+}
+
+// With --keep-formats, --explain names the formats the workbook will carry.
+TEST_F(EndToEndTest, ExplainNamesTheKeptFormats) {
+  fs::copy_file(
+      fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "reader" / "openpyxl-percent-thousands.xlsx",
+      directory_ / "p.xlsx");
+  const RunResult kept = Run({"p.xlsx", "--explain", "--keep-formats"});
+  ASSERT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_THAT(kept.out, testing::MatchesRegex("(.|\n)*  2  Share +Decimal +0\\.0% (.|\n)*"));
+  EXPECT_THAT(kept.out, testing::MatchesRegex("(.|\n)*  3  Visitors +Integer +#,##0 (.|\n)*"));
+  const RunResult fixed = Run({"p.xlsx", "--explain"});
+  EXPECT_THAT(fixed.out, testing::MatchesRegex("(.|\n)*  2  Share +Decimal +General (.|\n)*"));
+}
+
 TEST_F(EndToEndTest, SameSeedGivesTheSameRowsApartFromEmailNumbers) {
   ASSERT_EQ(Run({"customers.xlsx", "--seed", "11", "-o", "a"}).exit_code, 0);
   ASSERT_EQ(Run({"customers.xlsx", "--seed", "11", "-o", "b"}).exit_code, 0);
@@ -686,6 +739,15 @@ TEST_F(EndToEndTest, IgnoredOptionsAreNamedOnStandardError) {
        "Warning: '--rows' needs a positive whole number, not '1,000'; the value was ignored.\n"},
       {{"--rows", "0", "--seed", "3"},
        "Warning: '--rows' needs a positive whole number, not '0'; the value was ignored.\n"},
+      // A thread count is refused by name, and a following option stays one.
+      {{"--threads", "abc"},
+       "Warning: '--threads' needs a positive whole number, not 'abc'; the value was ignored.\n"},
+      {{"--threads", "-1"},
+       "Warning: '--threads' needs a positive whole number, not '-1'; the value was ignored.\n"},
+      {{"--threads", "-o", "x.xlsx"},
+       "Warning: '--threads' has no value; the option was ignored.\n"},
+      // An empty output path would write a hidden ".xlsx".
+      {{"-o", ""}, "Warning: '-o' has no value; the option was ignored.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.options));
@@ -696,6 +758,49 @@ TEST_F(EndToEndTest, IgnoredOptionsAreNamedOnStandardError) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_THAT(result.out, HasSubstr("Wrote 25 synthesized rows"));
   }
+}
+
+// Sheets from two producers that are read other than their author meant
+// are read as a user sees them, or named on a warning line.
+TEST_F(ProgramTest, SheetsThatLookMisreadAreReadAsSeenOrWarnedAbout) {
+  const std::string title =
+      "Warning: Row 1, read as the header row, holds one cell ('Prepared by Finance') but row 5 "
+      "holds several: the table seems to start at row 5.\n";
+  const std::string no_rows =
+      "Error: No data rows were found below the header row. Add at least one sample row.\n";
+  struct Case {
+    const char* fixture;
+    int exit_code;
+    std::string sheet_line;  // Empty when the read fails.
+    std::string err;
+  };
+  const Case cases[] = {
+      // A hidden first sheet is passed over for the first one shown.
+      {"openpyxl-hidden-first-sheet", 0, "  Sheet: Data, columns: 3, sample rows: 3\n", ""},
+      {"openpyxl-title-above-table", 1, "", title + no_rows},
+      {"libreoffice-hidden-first-sheet-title", 1, "", title + no_rows},
+      {"openpyxl-formulas-totals", 0, "  Sheet: Orders, columns: 4, sample rows: 5\n",
+       "Warning: Column 'line_total': 4 formula cells have no saved result (the workbook was "
+       "saved without calculating it), so the sample lacks their values.\n"
+       "Warning: The last row (row 6) looks like a totals row: it starts with 'TOTAL' and holds "
+       "the sums of the rows above, yet it is read as a sample.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string file = std::string(c.fixture) + ".xlsx";
+    fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "reader" / file, directory_ / file);
+    const RunResult result = Run({file, "--explain"});
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_THAT(result.out,
+                ::testing::StartsWith(std::string(kBanner) + "Reading sample data from '" + file +
+                                      "'...\n" + c.sheet_line));
+  }
+  // Asked for by name, the hidden sheet is read.
+  const RunResult secret =
+      Run({"openpyxl-hidden-first-sheet.xlsx", "--sheet", "Secret", "--explain"});
+  EXPECT_EQ(secret.exit_code, 0) << secret.err;
+  EXPECT_THAT(secret.out, HasSubstr("  Sheet: Secret, columns: 1, sample rows: 2\n"));
 }
 
 TEST_F(EndToEndTest, RowCountsBeyondTheCounterAreRefused) {
@@ -842,6 +947,89 @@ TEST_F(EndToEndTest, LearnEditAndGenerateFromTheSavedProfile) {
   EXPECT_EQ(*ColumnOf(output, "CustomerId").front().IfInteger(), 13);
 }
 
+// A profile saved from a run and left alone makes the workbook that run
+// makes, byte for byte: formats, widths, ids and all, also for an id column
+// whose cells were empty.
+TEST_F(EndToEndTest, UneditedProfileMakesTheWorkbooksOwnBytes) {
+  WriteSample(directory_ / "empty-ids.xlsx", "S", {"Id", "Tier", "Name"},
+              {{TableCellValue(), TableCellValue::FromText("gold"), TableCellValue::FromText("x")},
+               {TableCellValue(), TableCellValue::FromText("gold"), TableCellValue::FromText("y")},
+               {TableCellValue(), TableCellValue::FromText("tin"), TableCellValue::FromText("z")}});
+  for (const char* fixture : {"openpyxl-times.xlsx", "libreoffice-european-formats.xlsx"}) {
+    fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "reader" / fixture,
+                  directory_ / fixture);
+  }
+  for (const char* sample : {"customers.xlsx", "empty-ids.xlsx", "openpyxl-times.xlsx",
+                             "libreoffice-european-formats.xlsx"}) {
+    for (const bool keep_formats : {false, true}) {
+      SCOPED_TRACE(std::string(sample) + (keep_formats ? " kept" : " fixed"));
+      std::vector<std::string> options = {"--seed", "9", "--today", "2024-03-01", "-r", "300"};
+      if (keep_formats) options.push_back("--keep-formats");
+      std::vector<std::string> from_sample = {sample, "--save-profile", "p.json", "-o", "a"};
+      from_sample.insert(from_sample.end(), options.begin(), options.end());
+      const RunResult learned = Run(from_sample);
+      ASSERT_EQ(learned.exit_code, 0) << learned.err;
+      std::vector<std::string> from_profile = {"--profile", "p.json", "-o", "b"};
+      from_profile.insert(from_profile.end(), options.begin(), options.end());
+      const RunResult generated = Run(from_profile);
+      ASSERT_EQ(generated.exit_code, 0) << generated.err;
+      EXPECT_EQ(generated.err, "");
+      const std::string a = ReadFile(directory_ / "a.xlsx");
+      ASSERT_FALSE(a.empty());
+      EXPECT_TRUE(a == ReadFile(directory_ / "b.xlsx")) << "the saved profile's output differs";
+    }
+    if (std::string(sample) == "empty-ids.xlsx") {
+      // The empty id column still gives the ids 1, 2, 3 that the names carry.
+      const ExcelTableData output = ExcelWorkbookReader::Read((directory_ / "b.xlsx").string(), {});
+      const std::vector<TableCellValue> ids = ColumnOf(output, "Id");
+      ASSERT_FALSE(ids.empty());
+      EXPECT_EQ(ids.front(), TableCellValue::FromInteger(1));
+    }
+  }
+}
+
+// Edited kinds and roles rule: a ticket id turned into text is made as text
+// and no longer gives the rows their ids; a role moved to another column
+// makes that column continue the ids.
+TEST_F(EndToEndTest, EditedKindsAndRolesOfASavedProfileAreFollowed) {
+  WriteSample(directory_ / "t.xlsx", "T", {"ticket_id", "Name", "Seq"},
+              {{TableCellValue::FromInteger(7), TableCellValue::FromText("a"),
+                TableCellValue::FromInteger(40)},
+               {TableCellValue::FromInteger(8), TableCellValue::FromText("b"),
+                TableCellValue::FromInteger(41)}});
+  ASSERT_EQ(Run({"t.xlsx", "--explain", "--save-profile", "p.json"}).exit_code, 0);
+  const std::string saved = ReadFile(directory_ / "p.json");
+  ASSERT_THAT(saved, HasSubstr("\"role\": \"id\""));
+
+  std::string text = ReplaceOnce(saved, "\"kind\": \"SequentialInteger\"", "\"kind\": \"Text\"");
+  text = ReplaceOnce(text,
+                     "\"integer_min\": 7,\n      \"integer_max\": 8,\n"
+                     "      \"next_sequential_value\": 9",
+                     "\"text_samples\": [\"TCK-7\"]");
+  std::ofstream(directory_ / "text.json") << text;
+  const RunResult as_text = Run({"--profile", "text.json", "-r", "3", "-o", "text", "--explain"});
+  ASSERT_EQ(as_text.exit_code, 0) << as_text.err;
+  EXPECT_THAT(as_text.out, HasSubstr("  1  ticket_id  Text"));
+  ASSERT_EQ(Run({"--profile", "text.json", "-r", "3", "-o", "text"}).exit_code, 0);
+  const ExcelTableData texts = ExcelWorkbookReader::Read((directory_ / "text.xlsx").string(), {});
+  for (const TableCellValue& cell : ColumnOf(texts, "ticket_id")) {
+    EXPECT_NE(cell.IfText(), nullptr) << cell.AsString().value_or("(none)");
+  }
+  EXPECT_EQ(*ColumnOf(texts, "Name").front().IfText(), "test 1");
+
+  // The role moved to Seq: its ids lead, and the names carry them.
+  std::string moved = ReplaceOnce(saved, "\"role\": \"id\"", "\"role\": \"none\"");
+  moved = ReplaceOnce(moved, "\"name\": \"Seq\",\n      \"kind\": \"SequentialInteger\",",
+                      "\"name\": \"Seq\",\n      \"kind\": \"SequentialInteger\",\n"
+                      "      \"role\": \"id\",");
+  std::ofstream(directory_ / "moved.json") << moved;
+  const RunResult moved_run = Run({"--profile", "moved.json", "-r", "3", "-o", "moved"});
+  ASSERT_EQ(moved_run.exit_code, 0) << moved_run.err;
+  const ExcelTableData seq = ExcelWorkbookReader::Read((directory_ / "moved.xlsx").string(), {});
+  EXPECT_EQ(*ColumnOf(seq, "Name").front().IfText(), "test 42");
+  EXPECT_EQ(*ColumnOf(seq, "ticket_id").front().IfInteger(), 9);
+}
+
 TEST_F(EndToEndTest, BadProfilesAreOneErrorLineNamingColumnAndMember) {
   ASSERT_EQ(Run({"customers.xlsx", "--explain", "--save-profile", "p.json"}).exit_code, 0);
   const std::string good = ReadFile(directory_ / "p.json");
@@ -867,6 +1055,12 @@ TEST_F(EndToEndTest, BadProfilesAreOneErrorLineNamingColumnAndMember) {
       {ReplaceOnce(good, "\"category_weights\": [\n        1,", "\"category_weights\": [\n -1,"),
        "Error: Profile 'bad.json', column 7 ('Status'), member 'category_weights': weight 1 is "
        "negative.\n"},
+      {ReplaceOnce(
+           good,
+           "\"category_weights\": [\n        1,\n        1,\n        1,\n        1,\n        1\n",
+           "\"category_weights\": [0, 0, 0, 0, 0\n"),
+       "Error: Profile 'bad.json', column 7 ('Status'), member 'category_weights': are all 0; "
+       "give at least one a weight.\n"},
       {ReplaceOnce(good, "\"sheet\": \"Customers\",", "\"sheet\": \"Customers\""),
        "Error: Profile 'bad.json': not valid JSON: line 3, column 11: syntax error while parsing "
        "object - unexpected string literal; expected '}'\n"},

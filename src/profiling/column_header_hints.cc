@@ -77,6 +77,12 @@ bool IsStatusColumn(std::string_view header) {
                   "paymentstatus", "payment_status", "customerstatus", "customer_status"});
 }
 
+ColumnRole HeaderRole(std::string_view header) {
+  if (IsIdColumn(header)) return ColumnRole::Id;
+  if (IsStatusColumn(header)) return ColumnRole::Status;
+  return ColumnRole::None;
+}
+
 bool IsUsStateColumn(std::string_view header) {
   return IsOneOf(header, {"state", "province", "region", "statecode", "state_code", "st"});
 }

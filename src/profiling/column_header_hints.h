@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "profiling/column_profile.h"
+
 namespace tabloom::ColumnHeaderHints {
 
 /// "id", or one or more ASCII letters or digits followed by "id" or "_id"
@@ -32,6 +34,10 @@ bool IsLastNameColumn(std::string_view header);
 /// status, account_?status, order_?status, payment_?status,
 /// customer_?status.
 bool IsStatusColumn(std::string_view header);
+
+/// `ColumnRole::Id` for an id header, `Status` for a status header, else
+/// `None`.
+ColumnRole HeaderRole(std::string_view header);
 
 /// state, province, region, state_?code, st.
 bool IsUsStateColumn(std::string_view header);

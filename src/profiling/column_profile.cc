@@ -55,6 +55,15 @@ std::string_view KindName(ColumnDataKind kind) {
   return "Unknown";
 }
 
+std::string_view RoleName(ColumnRole role) {
+  switch (role) {
+    case ColumnRole::None: return "none";
+    case ColumnRole::Id: return "id";
+    case ColumnRole::Status: return "status";
+  }
+  return "unknown";
+}
+
 std::string_view DisplayFormatName(NumberDisplayFormat format) {
   switch (format) {
     case NumberDisplayFormat::General: return "General";
@@ -120,7 +129,7 @@ bool operator==(const ColumnProfile& a, const ColumnProfile& b) {
          SameDouble(x.decimal_min, y.decimal_min) && SameDouble(x.decimal_max, y.decimal_max) &&
          x.date_min == y.date_min && x.date_max == y.date_max && x.categories == y.categories &&
          x.category_weights == y.category_weights && x.text_samples == y.text_samples &&
-         x.display_format == y.display_format && x.patterns == y.patterns;
+         x.display_format == y.display_format && x.patterns == y.patterns && x.role == y.role;
 }
 
 std::size_t ColumnProfile::Hash() const {
@@ -140,7 +149,19 @@ std::size_t ColumnProfile::Hash() const {
   Combine(seed, std::hash<const void*>{}(m.text_samples.get()));
   Combine(seed, static_cast<std::size_t>(m.display_format));
   Combine(seed, std::hash<const void*>{}(m.patterns.get()));
+  Combine(seed, static_cast<std::size_t>(m.role));
   return seed;
+}
+
+std::int64_t IdColumnStart(const ColumnProfile& id_profile) {
+  const std::int64_t next = id_profile.NextSequentialValue();
+  const std::int64_t max = id_profile.IntegerMax();
+  std::int64_t start = next;
+  if (next <= max) {
+    // IntegerMax + 1 wraps at the top of the range and then falls to 1 below.
+    start = static_cast<std::int64_t>(static_cast<std::uint64_t>(max) + 1);
+  }
+  return start <= 0 ? 1 : start;
 }
 
 std::string ColumnProfile::ToString() const {

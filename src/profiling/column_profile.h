@@ -39,9 +39,23 @@ enum class ColumnDataKind : std::int32_t {
   Text = 15,
 };
 
+/// What a column stands for beyond its kind, judged once from its header
+/// while profiling and kept with the profile, so that a saved profile keeps
+/// it whatever its column is renamed to.
+enum class ColumnRole : std::int32_t {
+  None = 0,
+  /// An id-named column. The first one continues the ids that every row
+  /// carries (mock names, free text and lone categories use them).
+  Id = 1,
+  /// A status column: a lone category is kept rather than varied.
+  Status = 2,
+};
+
 /// The enumerator's name, such as "Text"; "Unknown" for values outside the
 /// enumeration.
 std::string_view KindName(ColumnDataKind kind);
+/// "none", "id" or "status", as saved profiles write roles.
+std::string_view RoleName(ColumnRole role);
 std::string_view DisplayFormatName(NumberDisplayFormat format);
 
 /// Why a column has its kind, recorded by the profiling step that decided
@@ -125,6 +139,7 @@ class ColumnProfile {
     /// nothing was, and the column then generates by its kind alone.
     /// Compared by identity, like the lists; not printed.
     std::shared_ptr<const LearnedPatterns> patterns;
+    ColumnRole role = ColumnRole::None;
     /// Describes the decision only; not compared, hashed or printed, since
     /// two profiles that generate alike are equal however they were reached.
     KindReason kind_reason;
@@ -169,6 +184,7 @@ class ColumnProfile {
   NumberDisplayFormat DisplayFormat() const { return members_.display_format; }
   /// Null when nothing was learned beyond the kind's members.
   const LearnedPatterns* Patterns() const { return members_.patterns.get(); }
+  ColumnRole Role() const { return members_.role; }
   const KindReason& Reason() const { return members_.kind_reason; }
 
   /// Member-wise equality in declaration order: exact text, NaN equal to
@@ -187,6 +203,11 @@ class ColumnProfile {
  private:
   Members members_;
 };
+
+/// The id of the first row of a column that continues ids: the largest of
+/// `NextSequentialValue`, `IntegerMax` + 1 and 1, so generated ids go on past
+/// the sample ids without repeating them (past the largest 64-bit id, from 1).
+std::int64_t IdColumnStart(const ColumnProfile& id_profile);
 
 }  // namespace tabloom
 

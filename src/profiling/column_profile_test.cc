@@ -102,11 +102,42 @@ TEST(ColumnProfileTest, EveryMemberTakesPartInEquality) {
        [](Members& m) { m.category_weights = ColumnProfile::MakeWeightList({}); }},
       {"TextSamples", [](Members& m) { m.text_samples = ColumnProfile::MakeTextList({}); }},
       {"DisplayFormat", [](Members& m) { m.display_format = NumberDisplayFormat::Date; }},
+      // The role changes what is generated, so it counts too.
+      {"Role", [](Members& m) { m.role = ColumnRole::Id; }},
   };
   const ColumnProfile base("Amount");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
     EXPECT_FALSE(base == base.With(c.change));
+  }
+}
+
+TEST(ColumnProfileTest, IdColumnStartsPastTheSampleIds) {
+  constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t integer_max;
+    std::int64_t next_sequential_value;
+    std::int64_t start;
+  };
+  const Case cases[] = {
+      {5, 6, 6},
+      {5, 3, 6},  // a stale next value never repeats a sample id
+      {5, 20, 20},
+      {0, 0, 1},
+      {-5, -3, 1},
+      {-5, 0, 1},
+      {kMax64 - 1, 0, kMax64},
+      // Past the largest id there is nowhere to go but back to 1.
+      {kMax64, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.integer_max << ", " << c.next_sequential_value);
+    const ColumnProfile profile = ColumnProfile("Id").With([&](Members& m) {
+      m.kind = ColumnDataKind::SequentialInteger;
+      m.integer_max = c.integer_max;
+      m.next_sequential_value = c.next_sequential_value;
+    });
+    EXPECT_EQ(IdColumnStart(profile), c.start);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "profiling/column_header_hints.h"
 #include "profiling/learned_patterns.h"
 #include "profiling/pattern_json.h"
 #include "profiling/relations_json.h"
@@ -31,6 +32,10 @@ using Members = ColumnProfile::Members;
 
 // The layout is three levels deep; anything much deeper is not a profile.
 constexpr int kMaxDepth = 16;
+// The longest number format code a workbook may hold, and the largest id of
+// a built-in number format.
+constexpr std::size_t kMaxFormatCodeBytes = 255;
+constexpr std::int64_t kMaxBuiltInFormatId = 163;
 // The longest number token read: a double needs at most 24 characters, a
 // whole number 20; the rest leaves room for zeros a hand edit may add.
 constexpr std::size_t kMaxNumberChars = 400;
@@ -53,6 +58,10 @@ constexpr std::string_view kCategoryWeights = "category_weights";
 constexpr std::string_view kTextSamples = "text_samples";
 // What --keep-patterns learned; any kind may hold it.
 constexpr std::string_view kPatterns = "patterns";
+constexpr std::string_view kRole = "role";
+constexpr std::string_view kNumberFormat = "number_format";
+constexpr std::string_view kWidth = "width";
+constexpr std::string_view kTimeStepSeconds = "time_step_seconds";
 
 constexpr std::string_view kAllMembers[] = {kName,
                                             kKind,
@@ -117,11 +126,44 @@ Json DateJson(DateTime date) {
   return date.IsUnset() ? Json(nullptr) : Json(date.ToIsoDateString());
 }
 
-Json ColumnJson(const ColumnProfile& profile) {
+// How the sample showed the column, for --keep-formats: written only where
+// it differs from the defaults.
+void AddLook(const SampleColumnLook& look, Json& column) {
+  if (!look.number_format.IsGeneral()) {
+    if (look.number_format.custom_code.empty()) {
+      column[kNumberFormat] = look.number_format.builtin_id;
+    } else {
+      column[kNumberFormat] = look.number_format.custom_code;
+    }
+  }
+  if (look.width) column[kWidth] = *look.width;
+  if (look.time_step_seconds) column[kTimeStepSeconds] = *look.time_step_seconds;
+}
+
+// `continues_ids`: the column gives every row its id.
+Json ColumnJson(const ColumnProfile& source, bool continues_ids) {
+  ColumnProfile profile = source;
+  // A column that continues ids without a sample id (its cells were empty)
+  // is saved as the id sequence it generates, so that the file reads back
+  // as a column whose kind continues ids.
+  if (continues_ids && profile.Kind() != ColumnDataKind::SequentialInteger) {
+    profile = profile.With([&](Members& m) {
+      m.kind = ColumnDataKind::SequentialInteger;
+      m.integer_min = 0;
+      m.integer_max = 0;
+      m.next_sequential_value = IdColumnStart(source);
+    });
+  }
   Json column = Json::object();
   column[kName] = profile.ColumnName();
   column[kKind] = KindName(profile.Kind());
   column[kDisplayFormat] = DisplayFormatName(profile.DisplayFormat());
+  // Written where it means something, and wherever the header alone would
+  // judge it otherwise, so that it always reads back as it was.
+  if (profile.Role() != ColumnRole::None ||
+      ColumnHeaderHints::HeaderRole(profile.ColumnName()) != ColumnRole::None) {
+    column[kRole] = RoleName(profile.Role());
+  }
   for (const KindMember& member : KindMembers(profile.Kind())) {
     const std::string_view name = member.name;
     if (name == kTrueRatio) {
@@ -154,6 +196,10 @@ Json ColumnJson(const ColumnProfile& profile) {
   }
   if (profile.Patterns() != nullptr) column[kPatterns] = LearnedPatternsToJson(*profile.Patterns());
   return column;
+}
+
+bool IsLookMember(std::string_view name) {
+  return name == kNumberFormat || name == kWidth || name == kTimeStepSeconds;
 }
 
 std::string Quoted(std::string_view text) {
@@ -243,7 +289,7 @@ class Loader {
     }
     std::unordered_map<std::string, std::size_t> position_of;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      ColumnProfile profile = Column(columns[i], i + 1);
+      ColumnProfile profile = Column(columns[i], i + 1, result.column_looks.emplace_back());
       const auto [it, inserted] = position_of.try_emplace(profile.ColumnName(), i + 1);
       if (!inserted) {
         Fail(column_ + Member(kName),
@@ -284,7 +330,7 @@ class Loader {
     return name;
   }
 
-  ColumnProfile Column(const Json& column, std::size_t position) {
+  ColumnProfile Column(const Json& column, std::size_t position, SampleColumnLook& look) {
     column_ = ", column " + std::to_string(position);
     if (!column.is_object()) Fail(column_, "must be an object.");
     const Json& name_json = Required(column, kName, column_);
@@ -295,11 +341,26 @@ class Loader {
     m.kind = Kind(Required(column, kKind, column_));
     m.display_format = Format(Required(column, kDisplayFormat, column_));
     m.kind_reason = KindReason{KindReason::Basis::ProfileFile, "profile file"};
+    // Files saved before roles were kept judge them by the header, as the
+    // profiler does.
+    const auto role = column.find(kRole);
+    m.role = role == column.end() ? ColumnHeaderHints::HeaderRole(m.column_name) : Role(*role);
+    // The kind rules: a column continues ids only when its kind makes them.
+    if (m.role == ColumnRole::Id && m.kind != ColumnDataKind::SequentialInteger) {
+      m.role = ColumnRole::None;
+    }
 
     const std::vector<KindMember> members = KindMembers(m.kind);
     for (const auto& item : column.items()) {
       const std::string& key = item.key();
-      if (key == kName || key == kKind || key == kDisplayFormat || key == kPatterns) continue;
+      if (key == kName || key == kKind || key == kDisplayFormat || key == kRole ||
+          key == kPatterns) {
+        continue;
+      }
+      if (IsLookMember(key)) {
+        ReadLook(key, item.value(), look);
+        continue;
+      }
       const bool used = std::any_of(members.begin(), members.end(),
                                     [&](const KindMember& member) { return member.name == key; });
       if (used) continue;
@@ -380,6 +441,13 @@ class Loader {
                "holds " + std::to_string(m.category_weights->size()) + " weights for " +
                    std::to_string(m.categories->views.size()) + " categories.");
         }
+        // With nothing to weigh by, every category would be drawn alike:
+        // refused like a negative weight rather than guessed at.
+        if (!m.category_weights->empty() &&
+            std::all_of(m.category_weights->begin(), m.category_weights->end(),
+                        [](std::int32_t weight) { return weight == 0; })) {
+          Fail(column_ + Member(kCategoryWeights), "are all 0; give at least one a weight.");
+        }
         break;
       case ColumnDataKind::Boolean:
       case ColumnDataKind::Guid:
@@ -391,6 +459,39 @@ class Loader {
       case ColumnDataKind::Phone:
       case ColumnDataKind::Address:
       case ColumnDataKind::Text: break;
+    }
+  }
+
+  ColumnRole Role(const Json& value) {
+    const std::string where = column_ + Member(kRole);
+    for (ColumnRole role : {ColumnRole::None, ColumnRole::Id, ColumnRole::Status}) {
+      if (value.is_string() && value.get_ref<const std::string&>() == RoleName(role)) return role;
+    }
+    Fail(where, "must be 'id', 'status' or 'none'.");
+  }
+
+  void ReadLook(std::string_view name, const Json& value, SampleColumnLook& look) {
+    const std::string where = column_ + Member(name);
+    if (name == kNumberFormat) {
+      if (value.is_string() && !value.get_ref<const std::string&>().empty() &&
+          value.get_ref<const std::string&>().size() <= kMaxFormatCodeBytes) {
+        look.number_format.custom_code = value.get<std::string>();
+      } else if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+                 value.get<std::int64_t>() <= kMaxBuiltInFormatId) {
+        look.number_format.builtin_id = static_cast<std::int32_t>(value.get<std::int64_t>());
+      } else {
+        Fail(where,
+             "must be a number format code (a text of 1 to 255 bytes) or a built-in format id "
+             "from 0 to 163.");
+      }
+    } else if (name == kWidth) {
+      const double width = Number(value, where);
+      if (!(width > 0 && width <= 255)) Fail(where, "must lie above 0 and at most 255.");
+      look.width = width;
+    } else if (name == kTimeStepSeconds) {
+      const double step = Number(value, where);
+      if (!(step >= 0.001 && step <= 86400)) Fail(where, "must lie from 0.001 to 86400.");
+      look.time_step_seconds = step;
     }
   }
 
@@ -534,11 +635,20 @@ Json Parse(std::string_view text, const Loader& loader) {
 }  // namespace
 
 std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>& profiles,
+                   const std::vector<SampleColumnLook>& column_looks,
                    const TableRelations& relations) {
   Json root = Json::object();
   root["sheet"] = sheet_name;
   Json columns = Json::array();
-  for (const ColumnProfile& profile : profiles) columns.push_back(ColumnJson(profile));
+  bool ids_continued = false;
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    const ColumnProfile& profile = profiles[i];
+    const bool continues_ids = !ids_continued && profile.Role() == ColumnRole::Id;
+    ids_continued = ids_continued || continues_ids;
+    Json column = ColumnJson(profile, continues_ids);
+    if (i < column_looks.size()) AddLook(column_looks[i], column);
+    columns.push_back(std::move(column));
+  }
   root["columns"] = std::move(columns);
   if (!relations.empty()) root["relations"] = RelationsJson::ToJson(relations);
   // Texts come from a workbook whose parser refused invalid UTF-8; a cut

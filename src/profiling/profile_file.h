@@ -21,6 +21,19 @@
 //                      nothing more
 // Optional members are written only when they hold something; they are what
 // generation falls back on when the main list is empty.
+//
+// Any column may also hold:
+//   role               "id" (the first such column whose kind is
+//                      SequentialInteger gives every row its id; other kinds
+//                      are made by their kind), "status" (a lone category is
+//                      kept) or "none". Without it the header decides, as
+//                      the profiler does.
+//   number_format      the sample's number format: its code, or a built-in
+//                      format's id; width: the sample's column width;
+//                      time_step_seconds: the finest step of the sample's
+//                      times. Used with --keep-formats.
+// A column that continues ids without a sample id is written as the
+// SequentialInteger column it generates.
 #ifndef TABLOOM_PROFILING_PROFILE_FILE_H_
 #define TABLOOM_PROFILING_PROFILE_FILE_H_
 
@@ -30,6 +43,7 @@
 
 #include "profiling/column_profile.h"
 #include "profiling/table_relations.h"
+#include "table/excel_table_data.h"
 
 namespace tabloom::ProfileFile {
 
@@ -41,14 +55,19 @@ struct SavedProfiles {
   std::vector<ColumnProfile> profiles;
   /// From the optional "relations" member (relations_json.h).
   TableRelations relations;
+  /// Parallel to `profiles`: how the sample showed each column (General and
+  /// no width where the file says nothing).
+  std::vector<SampleColumnLook> column_looks;
 };
 
 /// The JSON text of `profiles`, indented by two spaces, ending in a line end.
 /// Ranges are written lowest bound first (generation orders them the same
 /// way), and date bounds as their day.
-/// The relations are written after the columns, as "relations", when there
-/// are any.
+/// The sample's look of each column (`column_looks`, parallel to `profiles`)
+/// is written beside its members; the relations after the columns, as
+/// "relations", when there are any.
 std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>& profiles,
+                   const std::vector<SampleColumnLook>& column_looks = {},
                    const TableRelations& relations = {});
 
 /// The profiles that `json_text` holds, each with the reason
@@ -57,10 +76,10 @@ std::string ToJson(std::string_view sheet_name, const std::vector<ColumnProfile>
 /// column (position from 1 and name) and the member at fault: invalid JSON
 /// (with its line and column), a number token of more than 400 characters, a missing, unknown or
 /// repeated member, a value of the wrong type, an unknown kind or display format, a minimum above
-/// its maximum, a ratio outside 0 to 1, a negative weight, weights that do not pair with the
-/// categories, a date outside 1900-01-01 to 9999-12-31 (the days a spreadsheet shows as dates), a
-/// repeated column name, an unusable sheet name, no columns or more than 16,384. Texts from the
-/// file are shown cut to 60 characters, with NUL as \x00.
+/// its maximum, a ratio outside 0 to 1, a negative weight, weights all 0, weights that do not pair
+/// with the categories, a date outside 1900-01-01 to 9999-12-31 (the days a spreadsheet shows as
+/// dates), a repeated column name, an unusable sheet name, no columns or more than 16,384. Texts
+/// from the file are shown cut to 60 characters, with NUL as \x00.
 SavedProfiles FromJson(std::string_view json_text, std::string_view file_name);
 
 /// Reads `path` (at most `kMaxFileBytes`) and returns `FromJson` of it, with

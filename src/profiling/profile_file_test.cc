@@ -43,6 +43,7 @@ void ExpectSameContent(const ColumnProfile& a, const ColumnProfile& b) {
   EXPECT_EQ(a.Categories(), b.Categories());
   EXPECT_EQ(a.CategoryWeights(), b.CategoryWeights());
   EXPECT_EQ(a.TextSamples(), b.TextSamples());
+  EXPECT_EQ(a.Role(), b.Role());
 }
 
 TextList Texts(std::vector<std::string> texts) { return ColumnProfile::MakeTextList(texts); }
@@ -163,6 +164,7 @@ TEST(ProfileFileTest, WritesReadableJsonWithOnlyTheKindsMembers) {
       Make("Status",
            [&](Members& m) {
              m.kind = ColumnDataKind::Categorical;
+             m.role = ColumnRole::Status;
              m.integer_max = 9;  // Not the kind's: left out.
              m.categories = Texts({"Active", "Closed"});
              m.category_weights = ColumnProfile::MakeWeightList({3, 1});
@@ -184,6 +186,7 @@ TEST(ProfileFileTest, WritesReadableJsonWithOnlyTheKindsMembers) {
       "name": "Status",
       "kind": "Categorical",
       "display_format": "General",
+      "role": "status",
       "categories": [
         "Active",
         "Closed"
@@ -301,6 +304,20 @@ TEST(ProfileFileTest, RefusesBadFilesNamingColumnAndMember) {
       {File(
            R"({"name": "K", "kind": "Guid", "display_format": "General"}, {"name": "K", "kind": "Guid", "display_format": "General"})"),
        ", column 2 ('K'), member 'name': repeats the name of column 1."},
+      // Nothing to weigh by: refused rather than drawn uniformly.
+      {File(
+           R"({"name": "S", "kind": "Categorical", "display_format": "General", "categories": ["a", "b"], "category_weights": [0, 0]})"),
+       ", column 1 ('S'), member 'category_weights': are all 0; give at least one a weight."},
+      {File(R"({"name": "K", "kind": "Guid", "display_format": "General", "role": "key"})"),
+       ", column 1 ('K'), member 'role': must be 'id', 'status' or 'none'."},
+      {File(R"({"name": "K", "kind": "Guid", "display_format": "General", "width": 0})"),
+       ", column 1 ('K'), member 'width': must lie above 0 and at most 255."},
+      {File(R"({"name": "K", "kind": "Guid", "display_format": "General", "number_format": ""})"),
+       ", column 1 ('K'), member 'number_format': must be a number format code (a text of 1 to "
+       "255 bytes) or a built-in format id from 0 to 163."},
+      {File(
+           R"({"name": "K", "kind": "Guid", "display_format": "General", "time_step_seconds": 0})"),
+       ", column 1 ('K'), member 'time_step_seconds': must lie from 0.001 to 86400."},
       {std::string(40, '[') + std::string(40, ']'), ": nested deeper than 16 levels."},
       // Dates a spreadsheet cannot show as dates would make negative or
       // refused serials.
@@ -330,6 +347,81 @@ TEST(ProfileFileTest, RefusesBadFilesNamingColumnAndMember) {
     EXPECT_THAT([&] { (void)ProfileFile::FromJson(c.json, "p.json"); },
                 ThrowsMessage<InvalidOperationError>(StrEq("Profile 'p.json'" + c.message)));
   }
+}
+
+// Roles and the sample's look come back as saved; a file without roles has
+// them judged by its headers; a column whose kind makes no ids loses the id
+// role, since the kind rules.
+TEST(ProfileFileTest, RolesAndLooksLoadBackAsSaved) {
+  const std::vector<ColumnProfile> profiles = {
+      Make("ticket",
+           [](Members& m) {
+             m.kind = ColumnDataKind::SequentialInteger;
+             m.role = ColumnRole::Id;
+             m.integer_max = 7;
+             m.next_sequential_value = 8;
+           }),
+      Make("OrderId",
+           [](Members& m) {
+             m.kind = ColumnDataKind::SequentialInteger;
+             m.integer_max = 3;
+             m.next_sequential_value = 4;
+           }),
+      Make("Stage",
+           [](Members& m) {
+             m.kind = ColumnDataKind::Categorical;
+             m.role = ColumnRole::Status;
+             m.categories = Texts({"Open"});
+             m.category_weights = ColumnProfile::MakeWeightList({1});
+           }),
+      Make("Start",
+           [](Members& m) {
+             m.kind = ColumnDataKind::Decimal;
+             m.decimal_max = 0.5;
+           }),
+  };
+  std::vector<SampleColumnLook> looks(profiles.size());
+  looks[0].number_format = NumberFormatCode{3, ""};
+  looks[2].width = 14.5;
+  looks[3].number_format = NumberFormatCode{0, "hh:mm"};
+  looks[3].time_step_seconds = 900;
+  const ProfileFile::SavedProfiles loaded =
+      ProfileFile::FromJson(ProfileFile::ToJson("S", profiles, looks), "p.json");
+  ASSERT_EQ(loaded.profiles.size(), profiles.size());
+  ASSERT_EQ(loaded.column_looks.size(), profiles.size());
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    SCOPED_TRACE(profiles[i].ColumnName());
+    ExpectSameContent(loaded.profiles[i], profiles[i]);
+    EXPECT_EQ(loaded.column_looks[i].number_format, looks[i].number_format);
+    EXPECT_EQ(loaded.column_looks[i].width, looks[i].width);
+    EXPECT_EQ(loaded.column_looks[i].time_step_seconds, looks[i].time_step_seconds);
+  }
+
+  const ProfileFile::SavedProfiles old = ProfileFile::FromJson(
+      File(R"({"name": "customer_id", "kind": "SequentialInteger", "display_format": "Integer", )"
+           R"("integer_min": 1, "integer_max": 3, "next_sequential_value": 4}, )"
+           R"({"name": "Status", "kind": "Guid", "display_format": "General"}, )"
+           R"({"name": "ticket_id", "kind": "Guid", "display_format": "General", "role": "id"})"),
+      "p.json");
+  EXPECT_EQ(old.profiles[0].Role(), ColumnRole::Id);
+  EXPECT_EQ(old.profiles[1].Role(), ColumnRole::Status);
+  EXPECT_EQ(old.profiles[2].Role(), ColumnRole::None);
+  EXPECT_TRUE(old.column_looks[0].number_format.IsGeneral());
+  EXPECT_FALSE(old.column_looks[0].width);
+
+  // A column that gives the ids without a sample id (its cells were empty)
+  // is saved as the sequence it makes.
+  const ProfileFile::SavedProfiles empty_ids =
+      ProfileFile::FromJson(ProfileFile::ToJson("S", {Make("Id",
+                                                           [](Members& m) {
+                                                             m.kind = ColumnDataKind::Text;
+                                                             m.role = ColumnRole::Id;
+                                                             m.text_samples = Texts({"Sample"});
+                                                           })}),
+                            "p.json");
+  EXPECT_EQ(empty_ids.profiles[0].Kind(), ColumnDataKind::SequentialInteger);
+  EXPECT_EQ(empty_ids.profiles[0].Role(), ColumnRole::Id);
+  EXPECT_EQ(IdColumnStart(empty_ids.profiles[0]), 1);
 }
 
 // Every member that a kind generates from must be in the file: a column

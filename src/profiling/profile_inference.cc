@@ -305,7 +305,9 @@ ColumnProfile BuildColumnProfile(const std::string& column_name,
   return BuildColumnProfile(column_name, SampleColumn::FromValues(column_cells));
 }
 
-ColumnProfile BuildColumnProfile(const std::string& column_name, const SampleColumn& column_cells) {
+namespace {
+
+ColumnProfile BuildWithoutRole(const std::string& column_name, const SampleColumn& column_cells) {
   const SampleColumn present = column_cells.Present();
   if (present.empty()) {
     // An id header needs a present cell to be recognised; an empty column
@@ -317,6 +319,17 @@ ColumnProfile BuildColumnProfile(const std::string& column_name, const SampleCol
   }
   if (ColumnHeaderHints::IsIdColumn(column_name)) return BuildIdColumnProfile(column_name, present);
   return ApplyHeaderHints(column_name, present, InferFromValues(column_name, present));
+}
+
+}  // namespace
+
+ColumnProfile BuildColumnProfile(const std::string& column_name, const SampleColumn& column_cells) {
+  // The role is judged here once; generation and output read it from the
+  // profile, never from the header again.
+  const ColumnRole role = ColumnHeaderHints::HeaderRole(column_name);
+  const ColumnProfile profile = BuildWithoutRole(column_name, column_cells);
+  if (role == ColumnRole::None) return profile;
+  return profile.With([role](ColumnProfile::Members& m) { m.role = role; });
 }
 
 ColumnProfile BuildIdColumnProfile(const std::string& column_name,

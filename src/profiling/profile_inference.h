@@ -53,6 +53,7 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
 ///     are not counted as numbers;
 ///   otherwise `Text` with every present cell's text.
 /// Every profile but an id profile then goes through `ApplyHeaderHints`.
+/// The profile's role is `ColumnHeaderHints::HeaderRole` of the header.
 /// Throws as `BuildProfiles`.
 /// Texts are looked at once per distinct text, however many cells repeat
 /// one, and the profile's text lists refer to the column's texts rather

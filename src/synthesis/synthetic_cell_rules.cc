@@ -15,17 +15,6 @@ constexpr std::size_t kMaxDomainUnits = 255;
 
 }  // namespace
 
-std::int64_t IdColumnStart(const ColumnProfile& id_profile) {
-  const std::int64_t next = id_profile.NextSequentialValue();
-  const std::int64_t max = id_profile.IntegerMax();
-  std::int64_t start = next;
-  if (next <= max) {
-    // IntegerMax + 1 wraps at the top of the range and then falls to 1 below.
-    start = static_cast<std::int64_t>(static_cast<std::uint64_t>(max) + 1);
-  }
-  return start <= 0 ? 1 : start;
-}
-
 std::int64_t IntegerFromDraw(std::int64_t lo, std::int64_t hi, double r) {
   // hi - lo is worked out in unsigned arithmetic: it can exceed the signed
   // range, and hi - lo + 1 can even reach 2^64.

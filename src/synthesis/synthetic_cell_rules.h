@@ -19,11 +19,6 @@ namespace tabloom::SyntheticCellRules {
 /// for examples, so no generated address can reach anyone.
 inline constexpr std::string_view kDefaultEmailDomain = "example.com";
 
-/// The id of the first row of an id column: the largest of
-/// `NextSequentialValue`, `IntegerMax` + 1 and 1, so generated ids go on past
-/// the sample ids without repeating them.
-std::int64_t IdColumnStart(const ColumnProfile& id_profile);
-
 /// lo + trunc(r * (hi - lo + 1)), the range size taken as a double and the
 /// result kept within [lo, hi] (a double product may round up to hi + 1).
 /// REQUIRES: lo < hi and 0 <= r < 1.

@@ -21,26 +21,6 @@ constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 const double kBelowOne = std::nextafter(1.0, 0.0);
 
-TEST(SyntheticCellRulesTest, IdColumnStartsPastTheSampleIds) {
-  struct Case {
-    std::int64_t integer_max;
-    std::int64_t next_sequential_value;
-    std::int64_t start;
-  };
-  const Case cases[] = {
-      {5, 6, 6},   {5, 3, 6},  // a stale next value never repeats a sample id
-      {5, 20, 20}, {0, 0, 1}, {-5, -3, 1}, {-5, 0, 1}, {kMax64 - 1, 0, kMax64},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.integer_max << ", " << c.next_sequential_value);
-    const ColumnProfile profile = Profile("Id", ColumnDataKind::SequentialInteger, [&](Members& m) {
-      m.integer_max = c.integer_max;
-      m.next_sequential_value = c.next_sequential_value;
-    });
-    EXPECT_EQ(SyntheticCellRules::IdColumnStart(profile), c.start);
-  }
-}
-
 TEST(SyntheticCellRulesTest, IntegerDrawCoversBothEnds) {
   struct Case {
     std::int64_t lo;

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "profiling/column_header_hints.h"
 #include "profiling/learned_patterns.h"
 #include "profiling/profile_refinement.h"
 #include "synthesis/address_generator.h"
@@ -107,7 +106,7 @@ void PlanCategories(const ColumnProfile& profile, ColumnPlan& plan) {
   // A lone category outside a status column is varied like free text; a
   // status column keeps its one status, and so does a column with learned
   // patterns (one value throughout).
-  if (categories.size() == 1 && !ColumnHeaderHints::IsStatusColumn(profile.ColumnName()) &&
+  if (categories.size() == 1 && profile.Role() != ColumnRole::Status &&
       profile.Patterns() == nullptr) {
     plan.free_text.emplace(categories, profile.ColumnName());
     return;
@@ -227,11 +226,11 @@ ColumnPlan PlanColumn(const ColumnProfile& profile, NameStyle name_style, std::i
 }
 
 // The first column that is one holds the row ids. Learned patterns say
-// whether a column is one; otherwise its header does.
+// whether a column is one; otherwise its role does.
 bool IsIdColumn(const ColumnProfile& profile) {
   const LearnedPatterns* patterns = profile.Patterns();
   if (patterns != nullptr && patterns->id_column) return *patterns->id_column;
-  return ColumnHeaderHints::IsIdColumn(profile.ColumnName());
+  return profile.Role() == ColumnRole::Id;
 }
 
 // Adds in two's complement, as ids near the top of the range have nowhere
@@ -332,7 +331,7 @@ class SyntheticRowGenerator::Plan {
       column_names_.push_back(profile.ColumnName());
       if (!has_id_column_ && IsIdColumn(profile)) {
         has_id_column_ = true;
-        id_start_ = SyntheticCellRules::IdColumnStart(profile);
+        id_start_ = IdColumnStart(profile);
         columns_.emplace_back().rule = CellRule::kRowId;
         continue;
       }

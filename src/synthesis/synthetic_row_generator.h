@@ -9,9 +9,11 @@
 // from several threads at once with the same result.
 //
 // Each row has one value per profile, by position. The row id of a row is the
-// first id-named column's value (`IdColumnStart` + row index), or row index + 1
-// without such a column; mock names, free text and lone categories carry it.
-// Later id-named columns continue their own sample ids. Under a fixed seed
+// value of the first column whose role is `ColumnRole::Id` (`IdColumnStart` +
+// row index, whatever the column's kind), or row index + 1 without such a
+// column; mock names, free text and lone categories carry it. Later id
+// columns are made by their kinds. A lone category is kept in a column whose
+// role is `Status` and varied like free text elsewhere. Under a fixed seed
 // every value repeats from run to run, GUIDs and e-mail numbers included,
 // except dates of columns whose range is measured from today.
 #ifndef TABLOOM_SYNTHESIS_SYNTHETIC_ROW_GENERATOR_H_

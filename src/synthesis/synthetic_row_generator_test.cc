@@ -158,6 +158,31 @@ TEST(SyntheticRowGeneratorTest, IdColumnContinuesAndLendsItsIds) {
   }
 }
 
+// The column that gives the rows their ids is the first whose role says so,
+// whatever its header; an id-named column without the role keeps its kind.
+TEST(SyntheticRowGeneratorTest, TheIdRoleNotTheHeaderGivesTheRowIds) {
+  const std::vector<TableRow> rows =
+      Generate({Profile("ticket_id", ColumnDataKind::SequentialInteger,
+                        [](Members& m) {
+                          m.role = ColumnRole::None;
+                          m.next_sequential_value = 500;
+                        }),
+                Profile("Seq", ColumnDataKind::SequentialInteger,
+                        [](Members& m) {
+                          m.role = ColumnRole::Id;
+                          m.integer_max = 41;
+                          m.next_sequential_value = 42;
+                        }),
+                Profile("Name", ColumnDataKind::PersonName)},
+               2);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto index = static_cast<std::int64_t>(i);
+    EXPECT_EQ(rows[i][0], TableCellValue::FromInteger(500 + index));
+    EXPECT_EQ(rows[i][1], TableCellValue::FromInteger(42 + index));
+    EXPECT_EQ(TextAt(rows[i], 2), "test " + std::to_string(42 + index));
+  }
+}
+
 // Id, OrderId and Amount profiled from the sample ids 1, 2, 3 and 10, 11, 12:
 // each id column continues its own ids, and the second one draws nothing, so
 // the amounts are those of a run without it.
@@ -393,6 +418,11 @@ TEST(SyntheticRowGeneratorTest, LoneAndMissingCategoriesBecomeFreeText) {
   const Case cases[] = {
       {Categorical("Status", {"Active"}, {1}), "Active"},  // a status column keeps it
       {Categorical("Tier", {"Gold"}, {4}), "Gold2"},
+      // The role decides, not the header: a renamed status column keeps it.
+      {Categorical("Tier", {"Gold"}, {4}).With([](Members& m) { m.role = ColumnRole::Status; }),
+       "Gold"},
+      {Categorical("Status", {"Active"}, {1}).With([](Members& m) { m.role = ColumnRole::None; }),
+       "Active2"},
       {Profile("Tier", ColumnDataKind::Categorical,
                [&](Members& m) { m.text_samples = ColumnProfile::MakeTextList({"Widget"}); }),
        "Widget2"},

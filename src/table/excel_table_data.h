@@ -29,6 +29,12 @@ struct SampleColumnLook {
   NumberFormatCode number_format;
   /// The sheet's width for the column, in characters, when it gives one.
   std::optional<double> width;
+  /// When `number_format` shows times: the coarsest of a fixed set of steps
+  /// (an hour, 30, 15, 10, 5 and 1 minutes, 30, 15, 10, 5 and 1 seconds,
+  /// tenths, hundredths and thousandths of a second) that every number cell
+  /// of the column is a whole multiple of, in seconds; none when no step
+  /// fits.
+  std::optional<double> time_step_seconds;
 };
 
 /// Built once by the reader and never changed afterwards.

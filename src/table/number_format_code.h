@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tabloom {
 
@@ -24,6 +25,15 @@ struct NumberFormatCode {
            (!a.custom_code.empty() || a.builtin_id == b.builtin_id);
   }
 };
+
+/// The code a built-in number format stands for, as an English-language
+/// spreadsheet program shows it ("0.00%" for 10, "m/d/yyyy" for the short
+/// date 14, "General" for 0); empty for ids that name no built-in format.
+std::string_view BuiltInFormatCode(std::int32_t id);
+
+/// The code of `format`: its custom code, or `BuiltInFormatCode` of its id
+/// ("General" for an id that names no built-in format).
+std::string FormatCodeText(const NumberFormatCode& format);
 
 }  // namespace tabloom
 

@@ -14,6 +14,15 @@ TEST(UnicodeTextTest, Utf16LengthCountsSupplementaryCharactersAsTwoUnits) {
   EXPECT_EQ(Utf16Length("a\U0001F61C"), 3u);
 }
 
+TEST(UnicodeTextTest, DisplayWidthCountsWideCharactersTwice) {
+  EXPECT_EQ(DisplayWidth("Amount"), 6u);
+  EXPECT_EQ(DisplayWidth("\u6570\u91CF"), 4u);        // CJK ideographs
+  EXPECT_EQ(DisplayWidth("\u30C6\u30B9\u30C8"), 6u);  // katakana
+  EXPECT_EQ(DisplayWidth("\uFF21"), 2u);              // full-width A
+  EXPECT_EQ(DisplayWidth("caf\u00E9 e\u0301"), 6u);   // a combining accent takes none
+  EXPECT_EQ(DisplayWidth("\u00C4rger"), 5u);
+}
+
 TEST(UnicodeTextTest, TruncateNeverSplitsASurrogatePair) {
   EXPECT_EQ(TruncateUtf16("abcdef", 3), "abc");
   EXPECT_EQ(TruncateUtf16("ab\U0001F61C", 3), "ab");

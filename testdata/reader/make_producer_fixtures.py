@@ -253,12 +253,95 @@ def make_streaming_writer():
     simple_package("handmade-streaming-writer.xlsx", rows, sheet_name="Stream")
 
 
+def make_openpyxl_hidden_first_sheet():
+    """A hidden lookup sheet before the data, as a workbook template keeps
+    its lists."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    secret = book.active
+    secret.title = "Secret"
+    for code in ("alpha", "beta", "gamma"):
+        secret.append([code])
+    secret.sheet_state = "hidden"
+    data = book.create_sheet("Data")
+    data.append(["OrderId", "Customer", "Amount"])
+    for row in ((1, "Ada", 12.5), (2, "Bob", 7.25), (3, "Cy", 100.0)):
+        data.append(list(row))
+    book.save(path("openpyxl-hidden-first-sheet.xlsx"))
+
+
+def make_openpyxl_title_above_table():
+    """A report sheet: a title in A1 and the table from C5."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Report"
+    sheet["A1"] = "Prepared by Finance"
+    for column, header in enumerate(("Order", "Qty", "Price"), start=3):
+        sheet.cell(row=5, column=column, value=header)
+    for offset, row in enumerate((("A-1", 2, 9.5), ("A-2", 1, 20.0), ("A-3", 5, 3.25))):
+        for column, value in enumerate(row, start=3):
+            sheet.cell(row=6 + offset, column=column, value=value)
+    book.save(path("openpyxl-title-above-table.xlsx"))
+
+
+def make_libreoffice_hidden_first_sheet_and_title():
+    """A hidden first sheet, then a visible one whose table sits below a
+    title, as LibreOffice saves them. LibreOffice keeps a sheet hidden that
+    it opens hidden, so openpyxl writes the document it converts."""
+    import openpyxl
+    import subprocess
+    import tempfile
+    work = tempfile.mkdtemp(prefix="tabloom-lo-")
+    try:
+        book = openpyxl.Workbook()
+        secret = book.active
+        secret.title = "Secret"
+        for code in ("alpha", "beta", "gamma"):
+            secret.append([code])
+        secret.sheet_state = "hidden"
+        data = book.create_sheet("Data")
+        data["A1"] = "Prepared by Finance"
+        for column, header in enumerate(("Order", "Qty", "Price"), start=3):
+            data.cell(row=5, column=column, value=header)
+        for offset, row in enumerate((("A-1", 2, 9.5), ("A-2", 1, 20.0), ("A-3", 5, 3.25))):
+            for column, value in enumerate(row, start=3):
+                data.cell(row=6 + offset, column=column, value=value)
+        book.active = 1
+        source = os.path.join(work, "source.xlsx")
+        book.save(source)
+        out = os.path.join(work, "out")
+        subprocess.run(
+            ["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
+             "--convert-to", "xlsx", "--outdir", out, source],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.copy(os.path.join(out, "source.xlsx"), path("libreoffice-hidden-first-sheet-title.xlsx"))
+    finally:
+        shutil.rmtree(work)
+
+def make_openpyxl_formulas_and_totals():
+    """Order lines as a library that does not calculate writes them: each
+    line total a formula without a saved result, and a totals row last."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Orders"
+    sheet.append(["order_ref", "qty", "price", "line_total"])
+    lines = (("R-100", 2, 9.5), ("R-101", 1, 20.0), ("R-102", 5, 3.25), ("R-103", 3, 4.0))
+    for index, (ref, qty, price) in enumerate(lines, start=2):
+        sheet.append([ref, qty, price, "=B%d*C%d" % (index, index)])
+    sheet.append(["TOTAL", sum(line[1] for line in lines), sum(line[2] for line in lines)])
+    book.save(path("openpyxl-formulas-totals.xlsx"))
+
+
 def copy_fuzz_seeds():
     corpus = os.path.join(os.path.dirname(path("")), "..", "..", "fuzz", "corpus", "reader")
     os.makedirs(corpus, exist_ok=True)
     for name in ("libreoffice-offset-table", "xlsxwriter-1904-times", "handmade-streaming-writer",
                  "libreoffice-times", "openpyxl-times",
-                 "libreoffice-european-formats", "openpyxl-percent-thousands"):
+                 "libreoffice-european-formats", "openpyxl-percent-thousands",
+                 "openpyxl-hidden-first-sheet", "openpyxl-title-above-table",
+                 "libreoffice-hidden-first-sheet-title", "openpyxl-formulas-totals"):
         shutil.copy(path(name + ".xlsx"), corpus)
 
 
@@ -270,4 +353,8 @@ if __name__ == "__main__":
     make_openpyxl_times()
     make_libreoffice_european_formats()
     make_openpyxl_percent_thousands()
+    make_openpyxl_hidden_first_sheet()
+    make_openpyxl_title_above_table()
+    make_libreoffice_hidden_first_sheet_and_title()
+    make_openpyxl_formulas_and_totals()
     copy_fuzz_seeds()

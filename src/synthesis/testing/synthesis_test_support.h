@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "profiling/column_header_hints.h"
 #include "profiling/column_profile.h"
 #include "synthesis/random_generator.h"
 #include "table/testing/table_test_support.h"
@@ -16,12 +17,14 @@ namespace tabloom {
 
 using Members = ColumnProfile::Members;
 
-/// A profile named `name` of kind `kind`, with the changes `change(Members&)`
-/// makes.
+/// A profile named `name` of kind `kind`, with the role its header gives it
+/// (as profiling judges it) and the changes `change(Members&)` makes.
 template <typename Change>
 ColumnProfile Profile(std::string name, ColumnDataKind kind, Change&& change) {
+  const ColumnRole role = ColumnHeaderHints::HeaderRole(name);
   return ColumnProfile(std::move(name)).With([&](Members& members) {
     members.kind = kind;
+    members.role = role;
     std::forward<Change>(change)(members);
   });
 }

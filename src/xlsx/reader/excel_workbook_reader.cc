@@ -30,6 +30,7 @@ constexpr std::size_t kMaxListedNameLength = 64;
 struct SheetEntry {
   std::optional<std::string> name;
   std::optional<std::string> relationship_id;
+  bool hidden = false;  ///< Hidden or very hidden: not shown as a tab.
 };
 
 struct WorkbookInfo {
@@ -68,6 +69,8 @@ class WorkbookHandler : public XmlHandler {
       if (auto value = attributes.GetNamespaced("id", SpreadsheetMl::IsRelationshipsNamespace)) {
         sheet.relationship_id = std::string(*value);
       }
+      const auto state = attributes.Get("state");
+      sheet.hidden = state == "hidden" || state == "veryHidden";
       info_.sheets.push_back(std::move(sheet));
     }
   }
@@ -94,7 +97,13 @@ const SheetEntry& ResolveSheet(const WorkbookInfo& workbook,
                                const std::optional<std::string>& sheet_name) {
   if (!workbook.has_sheets || workbook.sheets.empty())
     throw InvalidOperationError("The workbook has no sheets.");
-  if (!sheet_name || IsBlank(*sheet_name)) return workbook.sheets.front();
+  // The first sheet a user sees: a hidden first sheet (lookup lists,
+  // settings) is not the data. When every sheet is hidden, the first.
+  if (!sheet_name || IsBlank(*sheet_name)) {
+    const auto visible = std::find_if(workbook.sheets.begin(), workbook.sheets.end(),
+                                      [](const SheetEntry& sheet) { return !sheet.hidden; });
+    return visible != workbook.sheets.end() ? *visible : workbook.sheets.front();
+  }
   for (const SheetEntry& sheet : workbook.sheets) {
     if (sheet.name && EqualsIgnoreCase(*sheet.name, *sheet_name)) return sheet;
   }

@@ -37,8 +37,9 @@
 
 namespace tabloom::ExcelWorkbookReader {
 
-/// Reads the sheet named `sheet_name` (compared without case), or the first
-/// sheet when it is absent or blank. Throws `Error` with a one-line message
+/// Reads the sheet named `sheet_name` (compared without case), or, when it
+/// is absent or blank, the first sheet that is not hidden (the first sheet
+/// when all are). Throws `Error` with a one-line message
 /// for every workbook that cannot be read, among them "The workbook does not
 /// contain a workbook part.", "The workbook has no sheets.", "Worksheet 'X'
 /// was not found. Available: A, B", "Could not resolve a worksheet to

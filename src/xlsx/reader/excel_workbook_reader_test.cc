@@ -260,6 +260,137 @@ TEST(ExcelWorkbookReaderTest, ChoosesTheSheetByNameWithoutCase) {
   }
 }
 
+TEST(ExcelWorkbookReaderTest, WithoutARequestReadsTheFirstSheetAUserSees) {
+  struct Case {
+    const char* sheets;
+    std::optional<std::string> requested;
+    std::string sheet_name;
+  };
+  const std::vector<Case> cases = {
+      {R"(<sheet name="Secret" sheetId="1" state="hidden" r:id="rId1"/>)"
+       R"(<sheet name="Data" sheetId="2" r:id="rId1"/>)",
+       std::nullopt, "Data"},
+      {R"(<sheet name="A" sheetId="1" state="veryHidden" r:id="rId1"/>)"
+       R"(<sheet name="B" sheetId="2" state="hidden" r:id="rId1"/>)"
+       R"(<sheet name="C" sheetId="3" state="visible" r:id="rId1"/>)",
+       "", "C"},
+      // Every sheet hidden: the first.
+      {R"(<sheet name="A" sheetId="1" state="hidden" r:id="rId1"/>)"
+       R"(<sheet name="B" sheetId="2" state="veryHidden" r:id="rId1"/>)",
+       std::nullopt, "A"},
+      // A hidden sheet asked for by name is read.
+      {R"(<sheet name="Secret" sheetId="1" state="hidden" r:id="rId1"/>)"
+       R"(<sheet name="Data" sheetId="2" r:id="rId1"/>)",
+       "secret", "Secret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheets);
+    WorkbookSpec spec;
+    spec.sheet_data = kOneRow;
+    spec.sheets = c.sheets;
+    EXPECT_EQ(ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), c.requested).sheet_name,
+              c.sheet_name);
+  }
+}
+
+// The warnings a read passes on, read whole and in pieces of a few rows.
+std::vector<std::string> ReadWarnings(const std::string& sheet_data, int threads) {
+  WorkbookSpec spec;
+  spec.sheet_data = sheet_data;
+  std::vector<std::string> warnings;
+  WorksheetReader::ReadSettings settings;
+  settings.threads = threads;
+  settings.piece_bytes = 200;
+  settings.on_warning = [&](const std::string& warning) { warnings.push_back(warning); };
+  try {
+    ExcelWorkbookReader::ReadFromBuffer(BuildWorkbook(spec), std::nullopt, settings);
+  } catch (const InvalidOperationError& error) {
+    warnings.push_back(std::string("error: ") + error.what());
+  }
+  return warnings;
+}
+
+std::string NumberCell(const std::string& reference, const std::string& value) {
+  return "<c r=\"" + reference + "\"><v>" + value + "</v></c>";
+}
+
+TEST(ExcelWorkbookReaderTest, WarnsOfSheetsThatLookMisread) {
+  std::string title_rows = "<row r=\"1\">" + InlineCell("A1", "Prepared by Finance") + "</row>" +
+                           "<row r=\"2\">" + InlineCell("A2", "Q3 figures") + "</row>" +
+                           "<row r=\"5\">" + InlineCell("C5", "Order") + InlineCell("D5", "Qty") +
+                           "</row>";
+  for (int row = 6; row < 12; ++row) {
+    const std::string r = std::to_string(row);
+    title_rows +=
+        "<row r=\"" + r + "\">" + InlineCell("C" + r, "A" + r) + NumberCell("D" + r, r) + "</row>";
+  }
+  // Rows without numbers: each follows the one before.
+  std::string unnumbered = "<row>" + InlineCell("A1", "Title") + "</row><row></row>";
+  for (int row = 0; row < 6; ++row) {
+    unnumbered += "<row>" + InlineCell("B1", "x") + InlineCell("C1", "y") + "</row>";
+  }
+  std::string formulas = "<row r=\"1\">" + InlineCell("A1", "qty") + InlineCell("B1", "price") +
+                         InlineCell("C1", "line_total") + InlineCell("D1", "note") + "</row>";
+  for (int row = 2; row < 9; ++row) {
+    const std::string r = std::to_string(row);
+    formulas += "<row r=\"" + r + "\">" + NumberCell("A" + r, "2") + NumberCell("B" + r, "3") +
+                // Written without a result: an empty value, or none at all.
+                "<c r=\"C" + r + "\"><f>A" + r + "*B" + r + "</f>" +
+                (row % 2 == 0 ? "<v></v>" : "") + "</c>" +
+                // A computed formula is no concern.
+                "<c r=\"D" + r + "\" t=\"str\"><f>\"n\"</f><v>n</v></c></row>";
+  }
+  const auto totals = [](const std::string& label, const std::string& total) {
+    return "<row r=\"1\">" + InlineCell("A1", "ref") + InlineCell("B1", "amount") +
+           InlineCell("C1", "qty") + "</row><row r=\"2\">" + InlineCell("A2", "X1") +
+           NumberCell("B2", "10.1") + NumberCell("C2", "1") + "</row><row r=\"3\">" +
+           InlineCell("A3", "X2") + NumberCell("B3", "20.2") + NumberCell("C3", "2") +
+           "</row><row r=\"4\">" + InlineCell("A4", label) + NumberCell("B4", total) +
+           NumberCell("C4", "3") + "</row>";
+  };
+  struct Case {
+    const char* what;
+    std::string sheet_data;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"title above a table",
+       title_rows,
+       {"Row 1, read as the header row, holds one cell ('Prepared by Finance') but row 5 holds "
+        "several: the table seems to start at row 5."}},
+      {"title above a table, rows unnumbered",
+       unnumbered,
+       {"Row 1, read as the header row, holds one cell ('Title') but row 3 holds several: the "
+        "table seems to start at row 3.",
+        "error: No data rows were found below the header row. Add at least one sample row."}},
+      {"a one-column table",
+       "<row r=\"1\">" + InlineCell("A1", "Name") + "</row><row r=\"2\">" +
+           InlineCell("A2", "Ada") + "</row>",
+       {}},
+      {"formulas without results",
+       formulas,
+       {"Column 'line_total': 7 formula cells have no saved result (the workbook was saved "
+        "without calculating it), so the sample lacks their values."}},
+      {"totals row",
+       totals("Total:", "30.3"),
+       {"The last row (row 4) looks like a totals row: it starts with 'Total:' and holds the sums "
+        "of the rows above, yet it is read as a sample."}},
+      {"sum row",
+       totals("SUM", "30.3"),
+       {"The last row (row 4) looks like a totals row: it starts with 'SUM' and holds the sums of "
+        "the rows above, yet it is read as a sample."}},
+      {"a total that is no sum", totals("Total", "31"), {}},
+      {"a sum without the label", totals("X3", "30.3"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const int threads : {1, 3}) {
+      SCOPED_TRACE(threads);
+      EXPECT_EQ(ReadWarnings(c.sheet_data, threads), c.warnings);
+    }
+  }
+}
+
 TEST(ExcelWorkbookReaderTest, NamesTheTableAfterTheSheetOrTheRequest) {
   struct Case {
     const char* what;

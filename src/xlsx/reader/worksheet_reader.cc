@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,6 +32,7 @@
 #include "table/unicode_text.h"
 #include "xlsx/package/spreadsheet_ml.h"
 #include "xlsx/package/xml_stream_parser.h"
+#include "xlsx/reader/cell_format_table.h"
 #include "xlsx/reader/header_names.h"
 #include "xlsx/reader/sheet_data_splitter.h"
 
@@ -174,6 +176,7 @@ class WorksheetHandler : public XmlHandler {
   // its texts are interned here in the order they first appear, a shared
   // string once for the whole sheet.
   void Absorb(WorksheetHandler& piece) {
+    AbsorbNotes(piece);
     if (piece.row_count_ == 0) return;
     if ((row_count_ + piece.row_count_) * width_ > kMaxTableCells) ThrowTooManyCells();
     std::vector<TextId> ids(piece.locals_.size());
@@ -217,12 +220,13 @@ class WorksheetHandler : public XmlHandler {
     } else if (depth_ == 3) {
       if (in_cols_ && main && name.local == "col") ReadColumnWidth(attributes);
       in_row_ = in_sheet_data_ && main && name.local == "row";
-      if (in_row_) StartRow();
+      if (in_row_) StartRow(attributes);
     } else if (depth_ == 4) {
       in_cell_ = in_row_ && main && name.local == "c";
       if (in_cell_) StartCell(attributes);
     } else if (in_cell_) {
       in_value_ = depth_ == 5 && main && name.local == "v";
+      if (depth_ == 5 && main && name.local == "f") cell_has_formula_ = true;
       if (in_value_) cell_.value.emplace();
       // The phonetic reading of an inline string is not shown in the cell.
       if (skip_depth_ == 0 && SpreadsheetMl::IsPhoneticElement(name)) skip_depth_ = depth_;
@@ -259,8 +263,10 @@ class WorksheetHandler : public XmlHandler {
     CheckLength(cell_.inner_text.size() + leaf_.size());
   }
 
-  // Checks the sheet's shape and hands over the table.
-  ExcelTableData Finish(std::string sheet_name) {
+  // Checks the sheet's shape and hands over the table. `warnings` gets what
+  // looks misread first, so that it is shown even when the read fails.
+  ExcelTableData Finish(std::string sheet_name, std::vector<std::string>& warnings) {
+    NoteMisreadings(warnings);
     if (!has_sheet_data_) throw InvalidOperationError("The worksheet has no row data.");
     if (!seen_row_) throw InvalidOperationError("The worksheet is empty.");
     if (headers_.empty()) throw InvalidOperationError("The first row must contain column headers.");
@@ -268,10 +274,11 @@ class WorksheetHandler : public XmlHandler {
       throw InvalidOperationError(
           "No data rows were found below the header row. Add at least one sample row.");
     }
+    // The looks read the cells (the steps of times), before they move.
+    std::vector<SampleColumnLook> looks = ColumnLooks();
     std::vector<SampleColumn> columns;
     columns.reserve(columns_.size());
     for (std::vector<SampleCell>& cells : columns_) columns.emplace_back(texts_, std::move(cells));
-    std::vector<SampleColumnLook> looks = ColumnLooks();
     return ExcelTableData{std::move(sheet_name), std::move(headers_), std::move(columns),
                           std::move(looks)};
   }
@@ -355,8 +362,147 @@ class WorksheetHandler : public XmlHandler {
       if (after != column_widths_.begin() && std::prev(after)->max >= position) {
         looks[i].width = std::prev(after)->width;
       }
+      const NumberFormatCode& format = looks[i].number_format;
+      const NumberFormatKind kind = format.custom_code.empty()
+                                        ? GetBuiltInFormatKind(format.builtin_id)
+                                        : GetFormatCodeKind(format.custom_code);
+      if (!format.IsGeneral() && kind == NumberFormatKind::kTime) {
+        looks[i].time_step_seconds = TimeStep(columns_[i]);
+      }
     }
     return looks;
+  }
+
+  // Takes over what a piece of rows noted beyond its rows: its formula cells
+  // without a result and its row numbers, which count on from this
+  // handler's where the piece's rows carry none.
+  void AbsorbNotes(const WorksheetHandler& piece) {
+    if (!piece.formulas_without_result_.empty()) {
+      formulas_without_result_.resize(width_);
+      for (std::size_t i = 0; i < piece.formulas_without_result_.size(); ++i)
+        formulas_without_result_[i] += piece.formulas_without_result_[i];
+    }
+    const auto absolute = [&](std::int64_t number, bool is_absolute) {
+      return is_absolute ? number : row_number_ + number;
+    };
+    if (!several_cells_row_ && piece.several_cells_row_) {
+      several_cells_row_ = RowMark{
+          absolute(piece.several_cells_row_->number, piece.several_cells_row_->absolute), true};
+    }
+    if (piece.row_count_ > 0) {
+      last_kept_row_number_ = absolute(piece.last_kept_row_number_, piece.last_kept_absolute_);
+      last_kept_absolute_ = true;
+    }
+    row_number_ = absolute(piece.row_number_, piece.row_numbers_absolute_);
+    row_numbers_absolute_ = row_numbers_absolute_ || piece.row_numbers_absolute_;
+  }
+
+  // What suggests the sheet was read other than its author meant: a title
+  // taken for the header row, formulas saved without their results, and a
+  // totals row taken for a sample.
+  void NoteMisreadings(std::vector<std::string>& warnings) const {
+    if (width_ == 1 && several_cells_row_ && several_cells_row_->number > header_row_number_) {
+      const std::string start = std::to_string(several_cells_row_->number);
+      warnings.push_back("Row " + std::to_string(header_row_number_) +
+                         ", read as the header row, holds one cell (" + Shown(headers_[0]) +
+                         ") but row " + start + " holds several: the table seems to start at row " +
+                         start + ".");
+    }
+    for (std::size_t i = 0; i < formulas_without_result_.size(); ++i) {
+      const std::int64_t count = formulas_without_result_[i];
+      if (count == 0) continue;
+      warnings.push_back("Column " + Shown(headers_[i]) + ": " + std::to_string(count) +
+                         (count == 1 ? " formula cell has" : " formula cells have") +
+                         " no saved result (the workbook was saved without calculating it), so "
+                         "the sample lacks " +
+                         (count == 1 ? "its value." : "their values."));
+    }
+    if (LastRowIsTotals()) {
+      warnings.push_back("The last row (row " + std::to_string(last_kept_row_number_) +
+                         ") looks like a totals row: it starts with " + Shown(totals_label_) +
+                         " and holds the sums of the rows above, yet it is read as a sample.");
+    }
+  }
+
+  // A header or text as a warning quotes it: short, on one line.
+  static std::string Shown(std::string_view text) {
+    constexpr std::size_t kShownUnits = 40;
+    const std::string_view shown = TruncateUtf16(text, kShownUnits);
+    return "'" + std::string(shown) + (shown.size() < text.size() ? "...'" : "'");
+  }
+
+  // Whether the last kept row's first text reads "Total" or "Sum" (any case,
+  // a colon after it allowed) and each of its numbers is the sum of its
+  // column's numbers above it, with at least one such number.
+  bool LastRowIsTotals() const {
+    totals_label_.clear();
+    if (row_count_ < 3) return false;
+    const std::size_t last = row_count_ - 1;
+    for (const std::vector<SampleCell>& column : columns_) {
+      const TextId* id = std::get_if<TextId>(&column[last]);
+      if (id == nullptr) continue;
+      std::string_view label = TrimWhiteSpace(texts_->Get(*id));
+      if (label.ends_with(':')) label.remove_suffix(1);
+      static constexpr std::string_view kLabels[] = {"total", "totals", "grand total", "sum"};
+      if (std::none_of(std::begin(kLabels), std::end(kLabels), [&](std::string_view known) {
+            return EqualsIgnoreAsciiCase(label, known);
+          })) {
+        return false;
+      }
+      totals_label_ = std::string(TrimWhiteSpace(texts_->Get(*id)));
+      break;
+    }
+    if (totals_label_.empty()) return false;
+    std::size_t sums = 0;
+    for (const std::vector<SampleCell>& column : columns_) {
+      const std::optional<double> total = NumberIn(column[last]);
+      if (!total) continue;
+      double sum = 0;
+      std::size_t terms = 0;
+      for (std::size_t row = 0; row < last; ++row) {
+        if (const std::optional<double> x = NumberIn(column[row])) {
+          sum += *x;
+          ++terms;
+        }
+      }
+      // Sums of amounts in cents differ from the stored total in the last
+      // bits only.
+      if (terms < 2 || std::fabs(sum - *total) > 1e-9 * std::fabs(*total) + 1e-6) return false;
+      ++sums;
+    }
+    return sums > 0;
+  }
+
+  static std::optional<double> NumberIn(const SampleCell& cell) {
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell))
+      return static_cast<double>(*integer);
+    if (const double* real = std::get_if<double>(&cell)) return *real;
+    return std::nullopt;
+  }
+
+  // The coarsest step of `SampleColumnLook::time_step_seconds` that the
+  // column's numbers (days) are whole multiples of.
+  static std::optional<double> TimeStep(const std::vector<SampleCell>& column) {
+    static constexpr double kSteps[] = {3600, 1800, 900, 600, 300, 60,   30,
+                                        15,   10,   5,   1,   0.1, 0.01, 0.001};
+    for (const double step : kSteps) {
+      bool fits = true;
+      bool any = false;
+      for (const SampleCell& cell : column) {
+        const std::optional<double> days = NumberIn(cell);
+        if (!days) continue;
+        any = true;
+        const double steps = *days * 86400 / step;
+        // Stored serials hold a time to far below a tenth of a millisecond.
+        if (std::fabs(steps - std::round(steps)) * step > 1e-4) {
+          fits = false;
+          break;
+        }
+      }
+      if (!any) return std::nullopt;
+      if (fits) return step;
+    }
+    return std::nullopt;
   }
 
   [[noreturn]] static void ThrowTooManyCells() {
@@ -375,15 +521,27 @@ class WorksheetHandler : public XmlHandler {
   // Rows before the header row that hold no text (a resized or formatted
   // first row, as spreadsheet programs write above a table that starts
   // lower down) are skipped: the header row is the first row with a header.
-  void StartRow() {
+  void StartRow(const XmlAttributes& attributes) {
     is_header_row_ = width_ == 0;
     seen_row_ = true;
     next_position_ = 0;
+    // A row without a number follows the one before it.
+    std::int64_t number = 0;
+    const auto number_text = attributes.Get("r");
+    if (number_text && TryParseInt64(*number_text, number) && number > 0) {
+      row_number_ = number;
+      row_numbers_absolute_ = true;
+    } else {
+      ++row_number_;
+    }
+    if (is_header_row_) header_row_number_ = row_number_;
+    row_filled_cells_ = 0;
     if (!is_header_row_) row_.assign(width_, SampleCell());
   }
 
   void StartCell(const XmlAttributes& attributes) {
     cell_ = CellTyping::CellData();
+    cell_has_formula_ = false;
     const auto copy = [](std::optional<std::string_view> value) {
       return value ? std::optional<std::string>(*value) : std::nullopt;
     };
@@ -399,6 +557,10 @@ class WorksheetHandler : public XmlHandler {
                                       ? SpreadsheetMl::GetColumnIndex(cell_.reference)
                                       : next_position_;
     next_position_ = position + 1;
+    if (!is_header_row_ && width_ == 1 && !several_cells_row_ &&
+        !IsBlank(cell_.value ? *cell_.value : cell_.inner_text) && ++row_filled_cells_ == 2) {
+      several_cells_row_ = RowMark{row_number_, row_numbers_absolute_};
+    }
     if (is_header_row_) {
       const std::string text = CellTyping::GetHeaderText(cell_, context_);
       if (IsBlank(text)) return;
@@ -418,6 +580,13 @@ class WorksheetHandler : public XmlHandler {
         std::equal_range(header_positions_.begin(), header_positions_.end(), position);
     if (first == last) return;
     const SampleCell value = TypeCell();
+    // Libraries that write formulas without calculating them leave the
+    // result out; the cell's value is then unknown.
+    if (cell_has_formula_ && (!cell_.value || IsBlank(*cell_.value))) {
+      if (formulas_without_result_.size() < width_) formulas_without_result_.resize(width_);
+      for (auto it = first; it != last; ++it)
+        ++formulas_without_result_[static_cast<std::size_t>(it - header_positions_.begin())];
+    }
     const bool formatted = std::holds_alternative<std::int64_t>(value) ||
                            std::holds_alternative<double>(value) ||
                            std::holds_alternative<DateTime>(value);
@@ -467,6 +636,8 @@ class WorksheetHandler : public XmlHandler {
         for (std::size_t i = 0; i < row_.size(); ++i) columns_[i].push_back(row_[i]);
       }
       ++row_count_;
+      last_kept_row_number_ = row_number_;
+      last_kept_absolute_ = row_numbers_absolute_;
     }
   }
 
@@ -625,6 +796,26 @@ class WorksheetHandler : public XmlHandler {
   };
   // By header index (high half) and number format slot (low half).
   std::unordered_map<std::uint64_t, FormatCount> format_counts_;
+  bool cell_has_formula_ = false;
+  // Per header: formula cells without a saved result.
+  std::vector<std::int64_t> formulas_without_result_;
+  // The sheet's number of the current row, and whether numbering has met a
+  // row's own number yet (a piece of rows starts counting from 0 without).
+  std::int64_t row_number_ = 0;
+  bool row_numbers_absolute_ = false;
+  std::int64_t header_row_number_ = 0;
+  std::int64_t last_kept_row_number_ = 0;
+  bool last_kept_absolute_ = false;
+  // Cells that hold something in the current row, counted while the header
+  // row holds a single cell, up to the first row that holds several.
+  std::int64_t row_filled_cells_ = 0;
+  struct RowMark {
+    std::int64_t number = 0;
+    bool absolute = false;
+  };
+  std::optional<RowMark> several_cells_row_;
+  // The label of the totals row `LastRowIsTotals` found.
+  mutable std::string totals_label_;
 };
 
 }  // namespace
@@ -658,7 +849,8 @@ constexpr std::uint64_t kBytesBeforeReserving = std::uint64_t{1} << 20;
 // Reads a worksheet in one parse on the calling thread.
 ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
                          const CellTyping::CellContext& context, TextBudget& budget,
-                         const std::function<void()>& load_cell_parts, std::string sheet_name) {
+                         const std::function<void()>& load_cell_parts, std::string sheet_name,
+                         std::vector<std::string>& warnings) {
   WorksheetHandler handler(entry, context, budget, load_cell_parts);
   XmlStreamParser parser(entry, handler);
   // Once the first rows show how many bytes a row takes, the table makes
@@ -680,7 +872,7 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
       },
       EntryUse::Streamed);
   parser.Finish();
-  return handler.Finish(std::move(sheet_name));
+  return handler.Finish(std::move(sheet_name), warnings);
 }
 
 // Takes what the splitter cuts from a worksheet: the bytes around the rows,
@@ -910,7 +1102,8 @@ class PieceReader : public SheetDataSplitter::Sink {
 ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
                             const CellTyping::CellContext& context, TextBudget& budget,
                             const std::function<void()>& load_cell_parts, std::string sheet_name,
-                            const WorksheetReader::ReadSettings& settings) {
+                            const WorksheetReader::ReadSettings& settings,
+                            std::vector<std::string>& warnings) {
   std::optional<WorkerPool> own_pool;
   if (settings.pool == nullptr) own_pool.emplace(settings.threads);
   WorkerPool& pool = settings.pool != nullptr ? *settings.pool : *own_pool;
@@ -924,7 +1117,7 @@ ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
   splitter.Finish();
   pieces.TakeAll();
   parser.Finish();
-  return handler.Finish(std::move(sheet_name));
+  return handler.Finish(std::move(sheet_name), warnings);
 }
 
 }  // namespace
@@ -933,14 +1126,28 @@ ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& ent
                                      const CellTyping::CellContext& context, TextBudget& budget,
                                      const std::function<void()>& load_cell_parts,
                                      std::string sheet_name, const ReadSettings& settings) {
+  // The warnings of the reading that stands are passed on, after it ended
+  // and whether or not it failed.
+  std::vector<std::string> warnings;
+  const auto pass_on = [&] {
+    if (settings.on_warning) {
+      for (const std::string& warning : warnings) settings.on_warning(warning);
+    }
+  };
   if (settings.threads > 1) {
     const TextBudget budget_before = budget;
     const std::uint64_t inflated_before = archive.InflatedTotal();
     try {
-      return ReadInPieces(archive, entry, context, budget, load_cell_parts, sheet_name, settings);
+      ExcelTableData table = ReadInPieces(archive, entry, context, budget, load_cell_parts,
+                                          sheet_name, settings, warnings);
+      pass_on();
+      return table;
     } catch (const std::exception&) {
-      if (!settings.read_whole_on_failure) throw;
-        // Read in one parse instead: what it gives, table or error, stands.
+      if (!settings.read_whole_on_failure) {
+        pass_on();
+        throw;
+      }
+      // Read in one parse instead: what it gives, table or error, stands.
 #ifdef __GLIBC__
       // The workers freed what the pieces held into their own arenas;
       // hand it back so that the one parse does not add to it.
@@ -948,9 +1155,18 @@ ExcelTableData WorksheetReader::Read(ZipArchive& archive, const std::string& ent
 #endif
       budget = budget_before;
       archive.RestoreInflatedTotal(inflated_before);
+      warnings.clear();
     }
   }
-  return ReadWhole(archive, entry, context, budget, load_cell_parts, std::move(sheet_name));
+  try {
+    ExcelTableData table = ReadWhole(archive, entry, context, budget, load_cell_parts,
+                                     std::move(sheet_name), warnings);
+    pass_on();
+    return table;
+  } catch (const std::exception&) {
+    pass_on();
+    throw;
+  }
 }
 
 }  // namespace tabloom

@@ -78,6 +78,12 @@ struct ReadSettings {
   /// When a read in pieces fails, read again in one parse, whose table or
   /// error stands. Turned off only to see what the pieces gave.
   bool read_whole_on_failure = true;
+  /// Told each sign that the sheet may be read other than its author meant
+  /// (one line without the "Warning: " prefix), once the read has ended,
+  /// whether or not it failed: a header row of one cell above rows of
+  /// several (a title above the table), formula cells without a saved
+  /// result, a last row that looks like a totals row.
+  std::function<void(const std::string&)> on_warning;
   /// Filled with what the read in pieces did, when set.
   PieceCounts* counts = nullptr;
 };
