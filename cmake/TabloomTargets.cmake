@@ -18,12 +18,6 @@ function(tabloom_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main tabloom_warnings)
-  # GCC 12 at -O3 (Release) reports -Wrestrict and -Wmaybe-uninitialized
-  # inside libstdc++'s std::string for ordinary concatenations of test
-  # strings, which -O2 does not; the project's own libraries stay checked.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${name} PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
-  endif()
   target_compile_definitions(${name} PRIVATE
     TABLOOM_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     TABLOOM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
