@@ -92,12 +92,12 @@ ColumnProfile DecideTextKind(const std::string& column_name, const SampleColumn&
   if (HeaderWords::IsDateHeader(column_name)) {
     const std::vector<DateTime> dates = ExtractDates(present);
     if (!dates.empty() && IsNinetyPercent(dates.size(), present.size())) {
-      const auto [lo, hi] = std::minmax_element(dates.begin(), dates.end());
+      const auto range = std::minmax_element(dates.begin(), dates.end());
       return by_cells.With([&](Members& m) {
         m.kind = ColumnDataKind::DateTime;
         m.display_format = NumberDisplayFormat::Date;
-        m.date_min = *lo;
-        m.date_max = *hi;
+        m.date_min = *range.first;
+        m.date_max = *range.second;
         m.kind_reason = ByHeader("date header over texts that read as dates");
       });
     }
@@ -153,12 +153,12 @@ ColumnProfile DecideKind(const std::string& column_name, const SampleColumn& pre
                                    [](double x) { return NumberPattern::DecimalsOf(x) <= 2; });
     if (!numbers.empty() && cents && HeaderWords::IsMoneyHeader(column_name) &&
         kind != ColumnDataKind::SequentialInteger) {
-      const auto [lo, hi] = std::minmax_element(numbers.begin(), numbers.end());
+      const auto range = std::minmax_element(numbers.begin(), numbers.end());
       return by_cells.With([&](Members& m) {
         m.kind = ColumnDataKind::Currency;
         m.display_format = NumberDisplayFormat::Currency;
-        m.decimal_min = *lo;
-        m.decimal_max = *hi;
+        m.decimal_min = *range.first;
+        m.decimal_max = *range.second;
         m.kind_reason = ByHeader("money header over numbers with at most 2 decimals");
       });
     }
