@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -107,32 +106,6 @@ bool DatePattern::TryParse(std::string_view text, DateTime& out) {
   out = day.AddTicks((static_cast<std::int64_t>(hour) * 3600 + minute * 60 + second) *
                      DateTime::kTicksPerSecond);
   return true;
-}
-
-DateQuantiles::DateQuantiles(DatePattern pattern) : pattern_(std::move(pattern)) {
-  if (pattern_.values.empty()) return;
-  std::vector<std::size_t> order(pattern_.values.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return pattern_.values[a] < pattern_.values[b]; });
-  double total = 0;
-  for (std::int32_t weight : pattern_.weights) total += std::max(0, weight);
-  double sum = 0;
-  for (std::size_t i : order) {
-    const double weight = i < pattern_.weights.size() ? std::max(0, pattern_.weights[i]) : 0;
-    if (weight == 0) continue;
-    sum += weight;
-    sorted_values_.push_back(pattern_.values[i]);
-    cumulative_shares_.push_back(sum / total);
-  }
-}
-
-DateTime DateQuantiles::At(double u) const {
-  if (sorted_values_.empty()) return pattern_.ValueAtQuantile(u);
-  const auto found = std::upper_bound(cumulative_shares_.begin(), cumulative_shares_.end(), u);
-  const auto index = std::min<std::size_t>(
-      static_cast<std::size_t>(found - cumulative_shares_.begin()), sorted_values_.size() - 1);
-  return sorted_values_[index];
 }
 
 }  // namespace tabloom

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "profiling/pattern_quantiles.h"
 #include "table/date_time.h"
 
 namespace tabloom {
@@ -55,18 +56,7 @@ struct DatePattern {
 
 /// A date pattern's values by quantile, worked out once, as
 /// `NumberQuantiles` does for numbers.
-class DateQuantiles {
- public:
-  /// REQUIRES: `pattern` holds values with a positive total weight, or
-  /// points.
-  explicit DateQuantiles(DatePattern pattern);
-  DateTime At(double u) const;
-
- private:
-  DatePattern pattern_;
-  std::vector<DateTime> sorted_values_;
-  std::vector<double> cumulative_shares_;
-};
+using DateQuantiles = PatternQuantiles<DatePattern, DateTime>;
 
 }  // namespace tabloom
 

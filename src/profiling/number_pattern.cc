@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -93,34 +92,6 @@ double NumberPattern::ValueAtQuantile(double u) const {
   const double fraction = position - static_cast<double>(below);
   const double x = points[below] + fraction * (points[above] - points[below]);
   return std::clamp(Round(x), points.front(), points.back());
-}
-
-NumberQuantiles::NumberQuantiles(NumberPattern pattern) : pattern_(std::move(pattern)) {
-  if (pattern_.values.empty()) return;
-  std::vector<std::size_t> order(pattern_.values.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return pattern_.values[a] < pattern_.values[b]; });
-  double total = 0;
-  for (std::size_t i = 0; i < pattern_.weights.size(); ++i) {
-    total += std::max(0, pattern_.weights[i]);
-  }
-  double sum = 0;
-  for (std::size_t i : order) {
-    const double weight = i < pattern_.weights.size() ? std::max(0, pattern_.weights[i]) : 0;
-    if (weight == 0) continue;
-    sum += weight;
-    sorted_values_.push_back(pattern_.values[i]);
-    cumulative_shares_.push_back(sum / total);
-  }
-}
-
-double NumberQuantiles::At(double u) const {
-  if (sorted_values_.empty()) return pattern_.ValueAtQuantile(u);
-  const auto found = std::upper_bound(cumulative_shares_.begin(), cumulative_shares_.end(), u);
-  const auto index = std::min<std::size_t>(
-      static_cast<std::size_t>(found - cumulative_shares_.begin()), sorted_values_.size() - 1);
-  return sorted_values_[index];
 }
 
 }  // namespace tabloom

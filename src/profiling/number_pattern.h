@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "profiling/pattern_quantiles.h"
+
 namespace tabloom {
 
 struct NumberPattern {
@@ -54,18 +56,7 @@ struct NumberPattern {
 /// (and a rank-correlated draw keeps its rank): values by weight are taken in
 /// ascending order, each over a share of [0, 1) as large as its weight's
 /// share; points through `NumberPattern::ValueAtQuantile`.
-class NumberQuantiles {
- public:
-  /// REQUIRES: `pattern` holds values with a positive total weight, or
-  /// points.
-  explicit NumberQuantiles(NumberPattern pattern);
-  double At(double u) const;
-
- private:
-  NumberPattern pattern_;
-  std::vector<double> sorted_values_;
-  std::vector<double> cumulative_shares_;
-};
+using NumberQuantiles = PatternQuantiles<NumberPattern, double>;
 
 }  // namespace tabloom
 
