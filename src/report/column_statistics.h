@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "profiling/column_profile.h"
-#include "report/distinct_sketch.h"
+#include "report/distinct_values.h"
+#include "report/text_lookup.h"
 #include "table/sample_column.h"
 #include "table/table_cell_value.h"
 
@@ -37,15 +37,6 @@ std::uint64_t CellHash(const TableCellValue& value);
 /// Whether two cells show the same value, in the sense of `CellHash`.
 bool SameCellValue(const TableCellValue& a, const TableCellValue& b);
 
-/// One cell reduced to what is counted of it.
-struct CellCode {
-  enum class State : std::uint8_t { Blank, Unmeasured, Measured };
-  State state = State::Blank;
-  std::uint16_t bin = 0;     ///< Display bin (values and lengths).
-  std::uint32_t bucket = 0;  ///< Point bucket, or category index.
-  std::uint64_t hash = 0;    ///< `CellHash` of the value, blank or not.
-};
-
 /// The counts of one column's cells under one `ColumnMeasure`.
 struct ColumnTally {
   std::int64_t cells = 0;
@@ -58,14 +49,14 @@ struct ColumnTally {
   std::vector<std::int64_t> buckets;
   /// Per display bin, then below the first and above the last.
   std::vector<std::int64_t> bins;
-  DistinctSketch distinct;
+  DistinctValues distinct;
   /// The first present values, in row order, as text.
   std::vector<std::string> examples;
 
   std::int64_t Present() const { return cells - blanks; }
-  void Count(const CellCode& code);
-  /// As `Count`, leaving `distinct` alone.
-  void CountAllButDistinct(const CellCode& code);
+  /// Adds the counts of `other`, a tally of the same measure, leaving
+  /// `examples` alone.
+  void Merge(const ColumnTally& other);
 };
 
 /// How one column is measured and binned, fixed before any row is made, and
@@ -95,9 +86,10 @@ class ColumnMeasure {
   bool Scored() const { return kind_ != ColumnDataKind::SequentialInteger; }
   bool IsFromProfile() const { return from_profile_; }
 
-  CellCode Code(const TableCellValue& value) const;
-  /// A tally with its buckets and bins sized for this measure, counting
-  /// nothing.
+  /// Counts one cell into `tally`, a tally made by `EmptyTally`.
+  void Count(const TableCellValue& value, ColumnTally& tally) const;
+  /// A tally with its buckets, bins and distinct count set up for this
+  /// measure, counting nothing.
   ColumnTally EmptyTally() const;
   const ColumnTally& Reference() const { return reference_; }
 
@@ -112,14 +104,22 @@ class ColumnMeasure {
   std::string BelowLabel() const;
   std::string AboveLabel() const;
   /// Categories in reference order, "other" not included.
-  const std::vector<std::string>& Categories() const { return categories_; }
+  const std::vector<std::string>& Categories() const { return categories_.Texts(); }
 
  private:
-  ColumnMeasure() = default;
+  ColumnMeasure(const ColumnProfile& profile, bool from_profile);
   std::optional<double> Measure(const TableCellValue& value) const;
-  CellCode CodeOfMeasured(double x, std::uint64_t hash) const;
+  std::size_t CellOf(double x) const;
+  std::uint32_t BucketOf(double x) const;
+  std::uint16_t BinOf(double x) const;
+  void CountMeasured(double x, ColumnTally& tally) const;
+  /// As `CountMeasured`, for a whole number.
+  void CountWhole(std::int64_t x, ColumnTally& tally) const;
+  void CountCategory(const TableCellValue& value, ColumnTally& tally) const;
+  void CountDistinct(const TableCellValue& value, DistinctValues& distinct) const;
   std::string AxisText(double value) const;
   void SetAxis(std::vector<double> values, std::optional<double> low, std::optional<double> high);
+  void SetCategories(std::vector<std::string> categories);
   void CountReference(const std::vector<TableCellValue>& values);
 
   ComparisonBasis basis_ = ComparisonBasis::Values;
@@ -128,14 +128,32 @@ class ColumnMeasure {
   // Sorted distinct points; bucket 2i counts values between point i - 1 and
   // point i, bucket 2i + 1 values equal to point i.
   std::vector<double> points_;
+  // Even cells from the first point to the last: cell c of a value x is
+  // `(x - points_.front()) * cell_scale_`, cut to [0, cell count] and
+  // shifted by one (0 below the first point). Since the cell only grows with
+  // x, the points before x are all those of lower cells and some of x's own:
+  // `cell_starts_[c]` points lie in cells below c. A binary search over the
+  // few points of x's own cell then finds x's bucket.
+  double cell_scale_ = 0;
+  std::size_t cell_count_ = 0;
+  std::vector<std::uint32_t> cell_starts_;
   bool whole_bins_ = false;  // Bins of whole units (whole numbers, days, lengths).
   double low_ = 0;
   double width_ = 1;
   double inverse_width_ = 1;
   double high_ = 0;  // The top of the axis, in the last bin.
   std::size_t bin_count_ = 1;
-  std::vector<std::string> categories_;
-  std::unordered_map<std::string, std::uint32_t> category_index_;
+  // Whole axes (lengths, whole numbers, days): the first whole value, and
+  // how many from there are counted as distinct in a bitmap (none for
+  // lengths, or when the axis is too wide).
+  std::int64_t whole_low_ = 0;
+  std::uint64_t whole_span_ = 0;
+  // The bucket (high 12 bits) and the bin (low 4 bits) of whole values
+  // from `whole_low_` on.
+  std::vector<std::uint16_t> whole_codes_;
+  TextLookup categories_;
+  std::optional<std::uint32_t> true_category_;  // Of "TRUE" and "FALSE".
+  std::optional<std::uint32_t> false_category_;
   ColumnTally reference_;
 };
 

@@ -25,7 +25,7 @@ TableCellValue Text(std::string text) { return TableCellValue::FromText(std::mov
 
 ColumnTally Tally(const ColumnMeasure& measure, const std::vector<TableCellValue>& values) {
   ColumnTally tally = measure.EmptyTally();
-  for (const TableCellValue& value : values) tally.Count(measure.Code(value));
+  for (const TableCellValue& value : values) measure.Count(value, tally);
   return tally;
 }
 
@@ -215,8 +215,147 @@ TEST(ColumnStatisticsTest, IdentifiersAreShownButNotScored) {
   EXPECT_EQ(Tally(measure, {Int(103)}).bins[ColumnMeasure::kBins + 1], 0);
 }
 
+// Whole numbers, midnight dates and texts are counted by shortcuts (a table
+// of buckets and bins, a bitmap of distinct values); each pair of cells
+// below must count as the other one does, which goes the general way.
+TEST(ColumnStatisticsTest, ShortcutsCountAsTheGeneralWay) {
+  const ColumnProfile integer = Make(ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = -20;
+    m.integer_max = 9000;
+  });
+  const ColumnProfile date = Make(ColumnDataKind::DateTime, [](Members& m) {
+    m.date_min = DateTime::FromParts(2024, 1, 1);
+    m.date_max = DateTime::FromParts(2024, 12, 31);
+  });
+  const ColumnProfile text = Make(ColumnDataKind::Text, [](Members&) {});
+  struct Case {
+    const char* what;
+    ColumnMeasure measure;
+    std::vector<TableCellValue> shortcut;
+    std::vector<TableCellValue> general;
+  };
+  std::vector<Case> cases;
+  cases.push_back(
+      {"whole numbers as integers and as doubles",
+       ColumnMeasure::FromSample(
+           integer, SampleColumn::FromValues({{Int(-3), Int(7), Int(7), Int(4000)}}), 10),
+       {},
+       {}});
+  for (std::int64_t i = -50; i < 9100; i += 3) {
+    cases.back().shortcut.push_back(Int(i));
+    cases.back().general.push_back(TableCellValue::FromDouble(static_cast<double>(i)));
+  }
+  const DateTime first = DateTime::FromParts(2024, 1, 3);
+  cases.push_back({"dates as dates and as serial numbers",
+                   ColumnMeasure::FromSample(
+                       date, SampleColumn::FromValues({{TableCellValue::FromDate(first)}}), 10),
+                   {},
+                   {}});
+  for (std::int64_t day = -30; day < 400; ++day) {
+    const DateTime shown = first.AddDays(day);
+    cases.back().shortcut.push_back(TableCellValue::FromDate(shown));
+    cases.back().general.push_back(TableCellValue::FromDouble(shown.ToSerial()));
+  }
+  cases.push_back({"text lengths as texts and as the digits of numbers",
+                   ColumnMeasure::FromSample(
+                       text, SampleColumn::FromValues({{Text("abc"), Text("abcdef")}}), 10),
+                   {},
+                   {}});
+  std::int64_t number = 1;
+  for (std::size_t digits = 1; digits <= 18; ++digits, number *= 10) {
+    cases.back().shortcut.push_back(Text(std::string(digits, 'x')));
+    cases.back().general.push_back(Int(number));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ColumnTally shortcut = Tally(c.measure, c.shortcut);
+    const ColumnTally general = Tally(c.measure, c.general);
+    EXPECT_EQ(shortcut.buckets, general.buckets);
+    EXPECT_EQ(shortcut.bins, general.bins);
+    EXPECT_EQ(shortcut.unmeasured, 0);
+    EXPECT_EQ(general.unmeasured, 0);
+  }
+}
+
+// Each kind of value reaches one of three distinct counts; together they
+// count every value once.
+TEST(ColumnStatisticsTest, DistinctValuesAreCountedExactlyWhateverWayTheyGo) {
+  const ColumnProfile integer = Make(ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = 0;
+    m.integer_max = 100;
+  });
+  const ColumnProfile date = Make(ColumnDataKind::DateTime, [](Members& m) {
+    m.date_min = DateTime::FromParts(2024, 1, 1);
+    m.date_max = DateTime::FromParts(2024, 2, 1);
+  });
+  const ColumnProfile category = Make(ColumnDataKind::Categorical, [](Members& m) {
+    m.categories = ColumnProfile::MakeTextList({"a", "TRUE"});
+    m.category_weights = ColumnProfile::MakeWeightList({1, 1});
+  });
+  const DateTime day = DateTime::FromParts(2024, 1, 5);
+  struct Case {
+    const char* what;
+    const ColumnProfile& profile;
+    std::vector<TableCellValue> values;
+    double distinct;
+  };
+  const Case cases[] = {
+      // 5 (also held as 5.0) in the bitmap, 500 beyond it, and a text.
+      {"whole numbers",
+       integer,
+       {Int(5), TableCellValue::FromDouble(5.0), Int(500), Int(500), Text("n/a"), Text("n/a"),
+        TableCellValue::FromDouble(5.5)},
+       4},
+      // A day in the bitmap, the same day at noon and a day beyond the range.
+      {"dates",
+       date,
+       {TableCellValue::FromDate(day), TableCellValue::FromDate(day),
+        TableCellValue::FromDate(DateTime::FromParts(2024, 1, 5, 12)),
+        TableCellValue::FromDate(DateTime::FromParts(2030, 1, 1)), Text(" ")},
+       3},
+      // "TRUE" as a text and as a boolean are two values; "zz" is other.
+      {"categories",
+       category,
+       {Text("a"), Text("a"), Text("TRUE"), TableCellValue::FromBoolean(true), Text("zz"),
+        Text("zz"), TableCellValue::FromBoolean(false)},
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ColumnMeasure measure = ColumnMeasure::FromProfile(c.profile, 10);
+    const ColumnTally whole = Tally(measure, c.values);
+    EXPECT_TRUE(whole.distinct.IsExact());
+    EXPECT_DOUBLE_EQ(whole.distinct.Estimate(), c.distinct);
+    // Split in two and merged, every value still counts once.
+    ColumnTally merged = Tally(measure, {c.values.begin(), c.values.begin() + 3});
+    merged.Merge(Tally(measure, {c.values.begin() + 3, c.values.end()}));
+    EXPECT_DOUBLE_EQ(merged.distinct.Estimate(), c.distinct);
+    EXPECT_EQ(merged.cells, whole.cells);
+    EXPECT_EQ(merged.buckets, whole.buckets);
+  }
+}
+
 TEST(ColumnStatisticsTest, CellHashTreatsWholeNumbersAlikeWhateverTheyAreHeldIn) {
-  EXPECT_EQ(CellHash(Int(5)), CellHash(TableCellValue::FromDouble(5.0)));
+  // Doubles that the shared whole-number test takes as whole hash as that
+  // whole number, the rest apart from it.
+  struct Case {
+    double real;
+    std::int64_t whole;
+    bool same;
+  };
+  const Case cases[] = {
+      {5.0, 5, true},           {5.00000001, 5, true},
+      {5.5, 5, false},          {4.99999999, 4, false},
+      {-3.0, -3, true},         {-3.00000001, -3, true},
+      {-2.99999999, -2, false}, {9007199254740992.0, 9007199254740992, true},
+      {-0.0, 0, true},          {1e-9, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.real);
+    const TableCellValue real = TableCellValue::FromDouble(c.real);
+    EXPECT_EQ(CellHash(real) == CellHash(Int(c.whole)), c.same);
+    EXPECT_EQ(SameCellValue(real, Int(c.whole)), c.same);
+  }
   EXPECT_TRUE(SameCellValue(Int(5), TableCellValue::FromDouble(5.0)));
   EXPECT_NE(CellHash(Int(5)), CellHash(Text("5")));
   EXPECT_FALSE(SameCellValue(Int(5), Text("5")));

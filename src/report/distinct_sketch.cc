@@ -37,10 +37,6 @@ void DistinctSketch::Merge(const DistinctSketch& other) {
   for (const std::uint64_t hash : other.pending_) Add(hash);
 }
 
-std::uint64_t DistinctSketch::Threshold() const {
-  return kept_.size() == kKeptHashes ? kept_.back() : UINT64_MAX;
-}
-
 double DistinctSketch::Estimate() const {
   const std::vector<std::uint64_t> kept = Kept();
   if (kept.size() < kKeptHashes) return static_cast<double>(kept.size());

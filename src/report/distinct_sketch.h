@@ -19,7 +19,7 @@ class DistinctSketch {
 
   /// Counts a value by its hash, which must spread values evenly.
   void Add(std::uint64_t hash) {
-    if (hash >= ceiling_ || (kept_.size() == kKeptHashes && hash >= kept_.back())) return;
+    if (kept_.size() == kKeptHashes && hash >= kept_.back()) return;
     // Columns of few values repeat the kept hashes over and over; once the
     // sketch is full, a repeat is rare and folding drops it.
     if (kept_.size() < kKeptHashes && std::binary_search(kept_.begin(), kept_.end(), hash)) {
@@ -31,14 +31,6 @@ class DistinctSketch {
     if (pending_.size() >= std::max<std::size_t>(kMinPending, kept_.size())) Compact();
   }
   void Merge(const DistinctSketch& other);
-
-  /// Drops every later hash from `ceiling` up: for a part of the values
-  /// whose whole already keeps `kKeptHashes` hashes below `ceiling`, since
-  /// those hashes can no longer be among the whole's smallest.
-  void SetCeiling(std::uint64_t ceiling) { ceiling_ = ceiling; }
-  /// The largest hash that can still matter: the largest kept one once
-  /// `kKeptHashes` are kept, else none.
-  std::uint64_t Threshold() const;
 
   /// The number of distinct hashes added, estimated when more than
   /// `kKeptHashes` (about 1.6 % off on average).
@@ -54,7 +46,6 @@ class DistinctSketch {
 
   std::vector<std::uint64_t> kept_;     // Sorted, distinct, at most kKeptHashes.
   std::vector<std::uint64_t> pending_;  // Added since the last `Compact`.
-  std::uint64_t ceiling_ = UINT64_MAX;
 };
 
 }  // namespace tabloom

@@ -56,8 +56,8 @@ std::string Page(const RunStatistics& statistics, bool keep_patterns = false) {
 TEST(ReportPageTest, TextsFromTheWorkbookNeverBecomeMarkup) {
   const ExcelTableData table = Sample();
   RunStatistics statistics(Measures(table), &table);
-  statistics.Add(0, statistics.Observe({{Text("<b>bold</b>"), TableCellValue::FromDouble(9)},
-                                        {Text("x\"y"), TableCellValue::FromDouble(2)}}));
+  statistics.Observe(0, {{Text("<b>bold</b>"), TableCellValue::FromDouble(9)},
+                         {Text("x\"y"), TableCellValue::FromDouble(2)}});
   const std::string page = Page(statistics);
   EXPECT_THAT(page, Not(HasSubstr("<script")));
   EXPECT_THAT(page, Not(HasSubstr("<b>")));
@@ -75,8 +75,8 @@ TEST(ReportPageTest, ShowsScoresChartsAndChecks) {
   const ExcelTableData table = Sample();
   RunStatistics statistics(Measures(table), &table);
   // One output row equals a sample row; the amounts depart from the sample.
-  statistics.Add(0, statistics.Observe({{Text("a'b"), TableCellValue::FromDouble(2)},
-                                        {Text("zz"), TableCellValue::FromDouble(9)}}));
+  statistics.Observe(0, {{Text("a'b"), TableCellValue::FromDouble(2)},
+                         {Text("zz"), TableCellValue::FromDouble(9)}});
   const std::string page = Page(statistics, true);
   EXPECT_THAT(page, HasSubstr("<!DOCTYPE html>"));
   EXPECT_THAT(page, HasSubstr("<dt>Seed</dt><dd>7</dd>"));

@@ -1,18 +1,18 @@
 // The statistics of a whole run, gathered while the rows are made: each
-// block of rows is reduced to the codes of its cells on the thread that made
-// it, and the blocks' codes are counted in block order, so nothing is read
-// twice, memory does not grow with the row count and the counts are the same
-// at any thread count.
+// block of rows is counted on the thread that made it, while its cells are
+// still in the cache, into counts that thread reuses from block to block.
+// Every count is a sum, a union of marked values or the earliest rows'
+// values, so merging them in any order gives the counts of all rows: the
+// same at any thread count, with nothing read twice and memory that does
+// not grow with the row count.
 #ifndef TABLOOM_REPORT_RUN_STATISTICS_H_
 #define TABLOOM_REPORT_RUN_STATISTICS_H_
 
-#include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "report/column_statistics.h"
@@ -21,22 +21,6 @@
 
 namespace tabloom {
 
-/// One block of rows reduced to what is counted of it, on the thread that
-/// made it.
-struct BlockObservation {
-  std::int64_t rows = 0;
-  std::int64_t rows_equal_to_sample = 0;
-  /// What is counted of one column's cells: a code per cell (a few bytes
-  /// each, however many buckets the column's measure has), the distinct
-  /// hashes that can still matter, the first present values.
-  struct Column {
-    std::vector<CellCode> codes;
-    DistinctSketch distinct;
-    std::vector<std::string> examples;
-  };
-  std::vector<Column> columns;
-};
-
 class RunStatistics {
  public:
   /// Counts output rows by `measures`, one per value position of the rows.
@@ -44,51 +28,49 @@ class RunStatistics {
   /// rows equal to one of its rows; the sample must outlive this object.
   explicit RunStatistics(std::vector<ColumnMeasure> measures,
                          const ExcelTableData* sample = nullptr);
+  ~RunStatistics();
   RunStatistics(const RunStatistics&) = delete;
   RunStatistics& operator=(const RunStatistics&) = delete;
 
-  /// Reduces one block's rows; safe to call from several threads at once.
-  BlockObservation Observe(const std::vector<TableRow>& rows) const;
-
-  /// Counts block `block`'s observation once the blocks before it are
-  /// counted; holds it until then. Safe to call from several threads; each
-  /// block is given once.
-  void Add(std::int64_t block, BlockObservation observation);
+  /// Counts `rows`, the rows of the run from `first_row` on. Safe to call
+  /// from several threads at once; each row is given once.
+  void Observe(std::int64_t first_row, const std::vector<TableRow>& rows);
 
   const std::vector<ColumnMeasure>& Measures() const { return measures_; }
-  /// Call once every block is added.
-  const std::vector<ColumnTally>& Output() const { return output_; }
-  std::int64_t Rows() const { return rows_; }
-  std::int64_t RowsEqualToSample() const { return rows_equal_to_sample_; }
+  /// The counts of the rows observed so far. Not to be called while rows
+  /// are observed.
+  const std::vector<ColumnTally>& Output() const;
+  std::int64_t Rows() const;
+  std::int64_t RowsEqualToSample() const;
   /// Whether rows were compared with sample rows.
   bool ComparesRows() const { return sample_ != nullptr; }
 
  private:
-  bool EqualsSampleRow(const TableRow& row, std::uint64_t key_hash) const;
-  void Count(BlockObservation& observation);
+  // What one thread counts between merges.
+  struct Counts;
+
+  bool EqualsSampleRow(const TableRow& row) const;
+  std::unique_ptr<Counts> NewCounts() const;
+  // Folds the counts that no thread holds into the merged ones.
+  void MergeIdle() const;
 
   std::vector<ColumnMeasure> measures_;
   const ExcelTableData* sample_;
-  // The column whose sample values are most often distinct, and the hashes
-  // of its sample values: an output row whose cell there matches none can
-  // equal no sample row, which spares hashing the rest of the row.
+  // The column whose sample values are most often distinct, the hashes of
+  // its sample values, and a bitmap of their top bits: an output row whose
+  // cell there matches none can equal no sample row, which spares looking
+  // at the rest of the row.
   std::size_t key_column_ = 0;
-  std::unordered_multimap<std::uint64_t, std::size_t> key_rows_;  // Cell hash to row.
+  std::vector<std::pair<std::uint64_t, std::size_t>> key_rows_;  // Sorted by hash.
+  std::vector<std::uint64_t> key_filter_;
 
-  std::mutex mutex_;
-  std::int64_t next_block_ = 0;
-  std::map<std::int64_t, BlockObservation> waiting_;
-  std::vector<ColumnTally> output_;
-  // Per column, the output's distinct-hash threshold as last counted: blocks
-  // drop larger hashes before they are counted. It only falls, so a block
-  // that reads an older one keeps a few hashes more, never fewer.
-  std::unique_ptr<std::atomic<std::uint64_t>[]> thresholds_;
-  std::int64_t rows_ = 0;
-  std::int64_t rows_equal_to_sample_ = 0;
+  mutable std::mutex mutex_;
+  mutable std::vector<std::unique_ptr<Counts>> idle_;
+  mutable std::unique_ptr<Counts> merged_;
 };
 
 /// The rows of another source, unchanged; every block it fills is also
-/// observed and added to `statistics`.
+/// counted by `statistics`.
 class StatisticsGatheringSource final : public RowBlockSource {
  public:
   /// Both must outlive this object.

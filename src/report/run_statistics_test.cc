@@ -138,9 +138,12 @@ TEST(RunStatisticsTest, WithoutASampleNoRowsAreCompared) {
   const StatisticsGatheringSource gathering(source, statistics);
   std::vector<TableRow> rows;
   gathering.FillBlock(1, rows);
-  EXPECT_EQ(statistics.Rows(), 0);  // Block 1 waits for block 0.
+  EXPECT_EQ(statistics.Rows(), 1);
+  // Examples and counts taken before the earlier block still give way to it.
+  EXPECT_THAT(statistics.Output()[1].examples, ElementsAre("t0"));
   gathering.FillBlock(0, rows);
   EXPECT_EQ(statistics.Rows(), 4);
+  EXPECT_THAT(statistics.Output()[1].examples, ElementsAre("t0", "t1", "t2", "t0"));
   EXPECT_EQ(statistics.RowsEqualToSample(), 0);
   EXPECT_EQ(gathering.RowCount(), 4);
   EXPECT_EQ(gathering.BlockRows(), 3);
