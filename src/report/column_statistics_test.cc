@@ -382,6 +382,17 @@ TEST(DistinctSketchTest, ExactUpToItsSizeAndCloseBeyond) {
   EXPECT_FALSE(a.IsExact());
   EXPECT_DOUBLE_EQ(a.Estimate(), whole.Estimate());
   EXPECT_NEAR(a.Estimate(), 200'000, 200'000 * 0.05);
+
+  // A part that takes the ceiling of another, full part drops most of its
+  // hashes, none that the whole keeps.
+  DistinctSketch first;
+  DistinctSketch second;
+  for (std::int64_t i = 0; i < 100'000; ++i) first.Add(CellHash(Int(i)));
+  EXPECT_LT(first.Ceiling(), UINT64_MAX);
+  second.LowerCeiling(first.Ceiling());
+  for (std::int64_t i = 100'000; i < 200'000; ++i) second.Add(CellHash(Int(i)));
+  second.Merge(first);
+  EXPECT_DOUBLE_EQ(second.Estimate(), whole.Estimate());
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ void Fold(std::vector<std::uint64_t>& kept, std::vector<std::uint64_t>& pending)
 
 }  // namespace
 
-void DistinctSketch::Compact() { Fold(kept_, pending_); }
+void DistinctSketch::Compact() {
+  Fold(kept_, pending_);
+  if (kept_.size() == kKeptHashes) LowerCeiling(kept_.back());
+}
 
 std::vector<std::uint64_t> DistinctSketch::Kept() const {
   std::vector<std::uint64_t> kept = kept_;
@@ -31,7 +34,7 @@ std::vector<std::uint64_t> DistinctSketch::Kept() const {
 void DistinctSketch::Merge(const DistinctSketch& other) {
   for (const std::uint64_t hash : other.kept_) {
     // Kept hashes are sorted: once one is too large, so are the rest.
-    if (kept_.size() == kKeptHashes && hash >= kept_.back()) break;
+    if (hash >= ceiling_) break;
     Add(hash);
   }
   for (const std::uint64_t hash : other.pending_) Add(hash);

@@ -19,7 +19,7 @@ class DistinctSketch {
 
   /// Counts a value by its hash, which must spread values evenly.
   void Add(std::uint64_t hash) {
-    if (kept_.size() == kKeptHashes && hash >= kept_.back()) return;
+    if (hash >= ceiling_) return;
     // Columns of few values repeat the kept hashes over and over; once the
     // sketch is full, a repeat is rare and folding drops it.
     if (kept_.size() < kKeptHashes && std::binary_search(kept_.begin(), kept_.end(), hash)) {
@@ -31,6 +31,14 @@ class DistinctSketch {
     if (pending_.size() >= std::max<std::size_t>(kMinPending, kept_.size())) Compact();
   }
   void Merge(const DistinctSketch& other);
+
+  /// No hash from `ceiling` up can be among the smallest `kKeptHashes` of
+  /// all values: there are that many below it (as a full sketch of some of
+  /// the values shows), so later ones are dropped at once.
+  void LowerCeiling(std::uint64_t ceiling) { ceiling_ = std::min(ceiling_, ceiling); }
+  /// The ceiling, lowered to the largest kept hash once `kKeptHashes` are
+  /// kept.
+  std::uint64_t Ceiling() const { return ceiling_; }
 
   /// The number of distinct hashes added, estimated when more than
   /// `kKeptHashes` (about 1.6 % off on average).
@@ -46,6 +54,7 @@ class DistinctSketch {
 
   std::vector<std::uint64_t> kept_;     // Sorted, distinct, at most kKeptHashes.
   std::vector<std::uint64_t> pending_;  // Added since the last `Compact`.
+  std::uint64_t ceiling_ = UINT64_MAX;
 };
 
 }  // namespace tabloom

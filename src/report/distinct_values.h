@@ -44,6 +44,10 @@ class DistinctValues {
   /// Counts a value by its hash, which must spread values evenly.
   void AddHash(std::uint64_t hash) { sketch_.Add(hash); }
 
+  /// As `DistinctSketch::LowerCeiling` and `Ceiling`, for the hashed values.
+  void LowerCeiling(std::uint64_t ceiling) { sketch_.LowerCeiling(ceiling); }
+  std::uint64_t Ceiling() const { return sketch_.Ceiling(); }
+
   /// REQUIRES: `other` keeps the same range and categories.
   void Merge(const DistinctValues& other);
 

@@ -34,6 +34,8 @@ struct RunStatistics::Counts {
 
 RunStatistics::RunStatistics(std::vector<ColumnMeasure> measures, const ExcelTableData* sample)
     : measures_(std::move(measures)), sample_(sample) {
+  ceilings_ = std::make_unique<std::atomic<std::uint64_t>[]>(measures_.size());
+  for (std::size_t i = 0; i < measures_.size(); ++i) ceilings_[i] = UINT64_MAX;
   if (sample_ == nullptr || sample_->columns.size() != measures_.size()) {
     sample_ = nullptr;
     return;
@@ -97,10 +99,19 @@ void RunStatistics::Observe(std::int64_t first_row, const std::vector<TableRow>&
   }
   if (!counts) counts = NewCounts();
   const std::size_t columns = measures_.size();
+  for (std::size_t column = 0; column < columns; ++column) {
+    counts->tallies[column].distinct.LowerCeiling(ceilings_[column].load());
+  }
   // Row by row, in the order the rows lie in memory.
   for (const TableRow& row : rows) {
     for (std::size_t column = 0; column < columns; ++column) {
       measures_[column].Count(column < row.size() ? row[column] : kBlank, counts->tallies[column]);
+    }
+  }
+  for (std::size_t column = 0; column < columns; ++column) {
+    const std::uint64_t ceiling = counts->tallies[column].distinct.Ceiling();
+    std::uint64_t shared = ceilings_[column].load();
+    while (ceiling < shared && !ceilings_[column].compare_exchange_weak(shared, ceiling)) {
     }
   }
   // Only the first present values of each column are kept; a block that

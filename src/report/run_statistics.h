@@ -8,6 +8,7 @@
 #ifndef TABLOOM_REPORT_RUN_STATISTICS_H_
 #define TABLOOM_REPORT_RUN_STATISTICS_H_
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,10 @@ class RunStatistics {
   std::size_t key_column_ = 0;
   std::vector<std::pair<std::uint64_t, std::size_t>> key_rows_;  // Sorted by hash.
   std::vector<std::uint64_t> key_filter_;
+
+  // Per column, the lowest ceiling of the distinct hashes that any thread's
+  // counts have reached: every thread drops hashes from there up at once.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> ceilings_;
 
   mutable std::mutex mutex_;
   mutable std::vector<std::unique_ptr<Counts>> idle_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace tabloom {
 namespace {
@@ -103,31 +105,40 @@ class IdSource final : public RowBlockSource {
   std::int64_t count_;
 };
 
-// Blocks counted after many others drop most hashes early; the estimate
-// must be the one that counting every hash gives.
+// Counts that other threads' full sketches let drop most hashes early; the
+// estimate must be the one that counting every hash gives, in any order and
+// on any number of threads.
 TEST(RunStatisticsTest, DistinctValuesBeyondTheSketchAreEstimatedAlikeInAnyOrder) {
   const ColumnProfile id = ColumnProfile("Id").With([](ColumnProfile::Members& m) {
     m.kind = ColumnDataKind::Integer;
     m.integer_max = 100'000;
   });
   const IdSource source(50'000);
-  std::vector<double> estimates;
-  for (const bool forward : {true, false}) {
-    std::vector<ColumnMeasure> measures;
-    measures.push_back(ColumnMeasure::FromProfile(id, 50'000));
-    RunStatistics statistics(std::move(measures));
-    const StatisticsGatheringSource gathering(source, statistics);
-    std::vector<TableRow> rows;
-    for (std::int64_t i = 0; i < 50; ++i) gathering.FillBlock(forward ? i : 49 - i, rows);
-    EXPECT_EQ(statistics.Rows(), 50'000);
-    EXPECT_FALSE(statistics.Output()[0].distinct.IsExact());
-    estimates.push_back(statistics.Output()[0].distinct.Estimate());
-  }
   DistinctSketch every;
   for (std::int64_t i = 0; i < 50'000; ++i) every.Add(CellHash(Int(i)));
-  EXPECT_DOUBLE_EQ(estimates[0], every.Estimate());
-  EXPECT_DOUBLE_EQ(estimates[1], every.Estimate());
-  EXPECT_NEAR(estimates[0], 50'000, 50'000 * 0.05);
+  EXPECT_NEAR(every.Estimate(), 50'000, 50'000 * 0.05);
+  for (const int threads : {1, 4}) {
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, forward " << forward);
+      std::vector<ColumnMeasure> measures;
+      measures.push_back(ColumnMeasure::FromProfile(id, 50'000));
+      RunStatistics statistics(std::move(measures));
+      const StatisticsGatheringSource gathering(source, statistics);
+      std::atomic<std::int64_t> next{0};
+      auto work = [&] {
+        std::vector<TableRow> rows;
+        for (std::int64_t i = next++; i < 50; i = next++) {
+          gathering.FillBlock(forward ? i : 49 - i, rows);
+        }
+      };
+      std::vector<std::thread> workers;
+      for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+      for (std::thread& worker : workers) worker.join();
+      EXPECT_EQ(statistics.Rows(), 50'000);
+      EXPECT_FALSE(statistics.Output()[0].distinct.IsExact());
+      EXPECT_DOUBLE_EQ(statistics.Output()[0].distinct.Estimate(), every.Estimate());
+    }
+  }
 }
 
 TEST(RunStatisticsTest, WithoutASampleNoRowsAreCompared) {
