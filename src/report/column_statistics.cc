@@ -291,12 +291,23 @@ void ColumnMeasure::Count(const TableCellValue& value, ColumnTally& tally) const
   } else if (const double* real = value.IfDouble()) {
     if (basis_ == ComparisonBasis::Values && kind_ != ColumnDataKind::DateTime &&
         std::isfinite(*real)) {
-      CountDistinct(value, tally.distinct);
+      if (whole_span_ == 0) {
+        tally.distinct.AddHash(DoubleHash(*real));
+      } else {
+        CountDistinct(value, tally.distinct);
+      }
       CountMeasured(*real, tally);
       return;
     }
-  } else if (value.IsBlank()) {
-    ++tally.blanks;
+  } else if (const bool* boolean = value.IfBoolean()) {
+    const std::optional<std::uint32_t> category = *boolean ? true_category_ : false_category_;
+    if (basis_ == ComparisonBasis::Categories && category) {
+      ++tally.buckets[*category];
+      tally.distinct.AddCategoryForm(*category, kBooleanForm);
+      return;
+    }
+  } else {
+    ++tally.blanks;  // Nothing held.
     return;
   }
   if (basis_ == ComparisonBasis::Categories) {

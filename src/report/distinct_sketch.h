@@ -19,12 +19,7 @@ class DistinctSketch {
 
   /// Counts a value by its hash, which must spread values evenly.
   void Add(std::uint64_t hash) {
-    if (hash >= ceiling_) return;
-    // Columns of few values repeat the kept hashes over and over; once the
-    // sketch is full, a repeat is rare and folding drops it.
-    if (kept_.size() < kKeptHashes && std::binary_search(kept_.begin(), kept_.end(), hash)) {
-      return;
-    }
+    if (hash >= ceiling_ || IsKept(hash)) return;
     pending_.push_back(hash);
     // Folding once as many are pending as are kept costs a few steps per
     // hash, however many are kept.
@@ -47,6 +42,23 @@ class DistinctSketch {
   bool IsExact() const { return Kept().size() < kKeptHashes; }
 
  private:
+  // Whether `hash` is among the kept ones: a binary search without
+  // branches on the comparisons, which no predictor could guess. Repeats of
+  // kept values are common (a column of some thousands of values repeated
+  // over a million rows), and then cheaper found here than folded.
+  bool IsKept(std::uint64_t hash) const {
+    const std::uint64_t* const end = kept_.data() + kept_.size();
+    const std::uint64_t* base = kept_.data();
+    std::size_t size = kept_.size();
+    if (size == 0) return false;
+    while (size > 1) {
+      const std::size_t half = size / 2;
+      base = base[half] < hash ? base + half : base;
+      size -= half;
+    }
+    base += *base < hash ? 1 : 0;  // The first kept hash not below `hash`.
+    return base != end && *base == hash;
+  }
   // Folds the pending hashes into the kept ones.
   void Compact();
   // The kept hashes with the pending ones folded in.
