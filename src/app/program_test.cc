@@ -1400,9 +1400,9 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
 const std::vector<std::string> kExampleHeaders = {"CustomerId", "Amount", "Email", "Name",
                                                   "SignupDate", "State",  "Status"};
 
-// Blocks finish out of order on several threads; their statistics are
-// counted in block order, so the page is the same, and the report changes
-// nothing in the workbook.
+// Blocks finish out of order on several threads, each counted into the
+// counts of the thread that made it; merged, they give the same page, and
+// the report changes nothing in the workbook.
 TEST_F(EndToEndTest, ReportIsTheSameAtAnyThreadCountAndLeavesTheWorkbookAlone) {
   const std::vector<std::string> common = {"customers.xlsx", "--seed", "7",    "--today",
                                            "2026-01-02",     "--rows", "30000"};
