@@ -381,7 +381,9 @@ std::uint32_t ColumnMeasure::BucketOf(double x) const {
 
 std::uint16_t ColumnMeasure::BinOf(double x) const {
   const double axis_x = whole_bins_ ? Floor(x) : x;
-  const double position = (axis_x - low_) * inverse_width_;
+  // Whole bins divide: times the inverse of a width such as 49, the start
+  // of a bin can fall just short of its number, into the bin before.
+  const double position = whole_bins_ ? (axis_x - low_) / width_ : (axis_x - low_) * inverse_width_;
   if (position < 0) return kBins;
   if (position >= static_cast<double>(bin_count_)) {
     // The top of the axis belongs to the last bin, whatever the rounding.

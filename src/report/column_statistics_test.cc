@@ -69,6 +69,28 @@ TEST(ColumnStatisticsTest, WholeNumbersFallInWholeBinsAndOutliersBesideThem) {
   EXPECT_EQ(measure.AboveLabel(), "above 99");
   const ColumnTally output = Tally(measure, {Int(-1), Int(0), Int(9), Int(10), Int(99), Int(100)});
   EXPECT_THAT(output.bins, ElementsAre(2, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1));
+
+  // Bins 49 wide: each bin's first value is counted in it, held as a whole
+  // number or as a double, inside the table of looked-up bins and beyond.
+  const ColumnProfile wide = Make(ColumnDataKind::Integer, [](Members& m) {
+    m.integer_min = 0;
+    m.integer_max = 489;
+  });
+  const ColumnMeasure by_49 =
+      ColumnMeasure::FromSample(wide, SampleColumn::FromValues({{Int(5)}}), 10);
+  EXPECT_EQ(by_49.BinLabel(1), "49 \u2013 97");
+  for (std::int64_t bin = 0; bin < 10; ++bin) {
+    SCOPED_TRACE(bin);
+    std::vector<std::int64_t> expected(ColumnMeasure::kBins + 2, 0);
+    expected[static_cast<std::size_t>(bin)] = 2;
+    if (bin > 0) expected[static_cast<std::size_t>(bin - 1)] = 2;
+    const ColumnTally edges = Tally(
+        by_49, {Int(49 * bin), TableCellValue::FromDouble(static_cast<double>(49 * bin)),
+                Int(49 * bin - (bin > 0 ? 1 : 0)),
+                TableCellValue::FromDouble(static_cast<double>(49 * bin - (bin > 0 ? 1 : 0)))});
+    if (bin == 0) expected[0] = 4;
+    EXPECT_EQ(edges.bins, expected);
+  }
 }
 
 TEST(ColumnStatisticsTest, DecimalAxisKeepsItsTopInTheLastBin) {
