@@ -22,6 +22,13 @@ void Fold(std::vector<std::uint64_t>& kept, std::vector<std::uint64_t>& pending)
 void DistinctSketch::Compact() {
   Fold(kept_, pending_);
   if (kept_.size() == kKeptHashes) LowerCeiling(kept_.back());
+  if (kept_.empty()) return;
+  slice_scale_ = static_cast<double>(kSlices) / (static_cast<double>(kept_.back()) + 1.0);
+  slice_starts_.assign(kSlices + 2, 0);
+  for (const std::uint64_t hash : kept_) ++slice_starts_[SliceOf(hash) + 1];
+  for (std::size_t slice = 1; slice < slice_starts_.size(); ++slice) {
+    slice_starts_[slice] += slice_starts_[slice - 1];
+  }
 }
 
 std::vector<std::uint64_t> DistinctSketch::Kept() const {

@@ -6,6 +6,7 @@
 #define TABLOOM_REPORT_DISTINCT_SKETCH_H_
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,15 @@ class DistinctSketch {
 
   /// Counts a value by its hash, which must spread values evenly.
   void Add(std::uint64_t hash) {
-    if (hash >= ceiling_ || IsKept(hash)) return;
+    if (hash >= ceiling_) return;
+    // A repeat of a recent hash adds nothing; columns of a few values
+    // repeat theirs on nearly every row.
+    std::uint64_t& recent = recent_[hash % kRecent];
+    if (recent == hash) return;
+    recent = hash;
+    // Until the sketch is full, most hashes repeat kept ones; once it is,
+    // a repeat below the ceiling is rare enough to leave to folding.
+    if (kept_.size() < kKeptHashes && IsKept(hash)) return;
     pending_.push_back(hash);
     // Folding once as many are pending as are kept costs a few steps per
     // hash, however many are kept.
@@ -42,22 +51,24 @@ class DistinctSketch {
   bool IsExact() const { return Kept().size() < kKeptHashes; }
 
  private:
-  // Whether `hash` is among the kept ones: a binary search without
-  // branches on the comparisons, which no predictor could guess. Repeats of
-  // kept values are common (a column of some thousands of values repeated
-  // over a million rows), and then cheaper found here than folded.
+  // Whether `hash` is among the kept ones. Repeats of kept values are
+  // common (a column of some thousands of values repeated over a million
+  // rows), and then cheaper found here than folded. The kept hashes are
+  // spread evenly up to the largest, so an index of even slices of that
+  // range leaves a few to compare.
   bool IsKept(std::uint64_t hash) const {
-    const std::uint64_t* const end = kept_.data() + kept_.size();
-    const std::uint64_t* base = kept_.data();
-    std::size_t size = kept_.size();
-    if (size == 0) return false;
-    while (size > 1) {
-      const std::size_t half = size / 2;
-      base = base[half] < hash ? base + half : base;
-      size -= half;
+    if (kept_.empty()) return false;
+    const std::size_t slice = SliceOf(hash);
+    for (std::uint32_t i = slice_starts_[slice]; i < slice_starts_[slice + 1]; ++i) {
+      if (kept_[i] == hash) return true;
     }
-    base += *base < hash ? 1 : 0;  // The first kept hash not below `hash`.
-    return base != end && *base == hash;
+    return false;
+  }
+  // The slice of the index that `hash` falls in; it only grows with `hash`,
+  // so the kept hashes of a slice are those from its start to the next's.
+  std::size_t SliceOf(std::uint64_t hash) const {
+    const double slice = static_cast<double>(hash) * slice_scale_;
+    return slice < static_cast<double>(kSlices) ? static_cast<std::size_t>(slice) : kSlices;
   }
   // Folds the pending hashes into the kept ones.
   void Compact();
@@ -67,6 +78,17 @@ class DistinctSketch {
   std::vector<std::uint64_t> kept_;     // Sorted, distinct, at most kKeptHashes.
   std::vector<std::uint64_t> pending_;  // Added since the last `Compact`.
   std::uint64_t ceiling_ = UINT64_MAX;
+  // The last hash added in each of a few slots by its low bits; each starts
+  // with a number that no hash of its slot equals.
+  static constexpr std::size_t kRecent = 64;
+  std::array<std::uint64_t, kRecent> recent_ = [] {
+    std::array<std::uint64_t, kRecent> none{};
+    for (std::size_t slot = 0; slot < kRecent; ++slot) none[slot] = slot ^ 1;
+    return none;
+  }();
+  static constexpr std::size_t kSlices = 1024;
+  double slice_scale_ = 0;
+  std::vector<std::uint32_t> slice_starts_;  // kSlices + 2, once anything is kept.
 };
 
 }  // namespace tabloom
