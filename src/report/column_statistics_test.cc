@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace tabloom {
@@ -415,6 +416,21 @@ TEST(DistinctSketchTest, ExactUpToItsSizeAndCloseBeyond) {
   for (std::int64_t i = 100'000; i < 200'000; ++i) second.Add(CellHash(Int(i)));
   second.Merge(first);
   EXPECT_DOUBLE_EQ(second.Estimate(), whole.Estimate());
+
+  // Hashes that are not spread evenly, given largest first, still leave
+  // the smallest 4,096 (1 to 4,096) kept.
+  DistinctSketch uneven;
+  for (std::uint64_t hash = 20'000; hash >= 1; --hash) uneven.Add(hash % 7 == 0 ? hash : hash * 3);
+  std::uint64_t kth = 0;
+  std::vector<std::uint64_t> all;
+  for (std::uint64_t hash = 1; hash <= 20'000; ++hash)
+    all.push_back(hash % 7 == 0 ? hash : hash * 3);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  kth = all[DistinctSketch::kKeptHashes - 1];
+  EXPECT_DOUBLE_EQ(uneven.Estimate(),
+                   (DistinctSketch::kKeptHashes - 1) /
+                       ((static_cast<double>(kth) + 1) / 18446744073709551616.0));
 }
 
 }  // namespace

@@ -5,22 +5,62 @@
 namespace tabloom {
 namespace {
 
-void Fold(std::vector<std::uint64_t>& kept, std::vector<std::uint64_t>& pending) {
-  std::sort(pending.begin(), pending.end());
-  std::vector<std::uint64_t> merged;
-  merged.reserve(kept.size() + pending.size());
-  std::set_union(kept.begin(), kept.end(), pending.begin(), pending.end(),
-                 std::back_inserter(merged));
-  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-  if (merged.size() > DistinctSketch::kKeptHashes) merged.resize(DistinctSketch::kKeptHashes);
-  kept.swap(merged);
+// Sorts evenly spread hashes: each goes to the slot its share of the range
+// up to the largest names, slots in order, then an insertion sort puts the
+// few of each slot in order.
+void SortSpread(std::vector<std::uint64_t>& hashes, std::vector<std::uint64_t>& scratch) {
+  const std::size_t count = hashes.size();
+  if (count < 64) {
+    std::sort(hashes.begin(), hashes.end());
+    return;
+  }
+  const std::uint64_t largest = *std::max_element(hashes.begin(), hashes.end());
+  const double scale = static_cast<double>(count) / (static_cast<double>(largest) + 1.0);
+  // The slot only grows with the hash, so slots in order leave every hash
+  // behind all hashes of lower slots.
+  auto slot_of = [&](std::uint64_t hash) {
+    return std::min(static_cast<std::size_t>(static_cast<double>(hash) * scale), count - 1);
+  };
+  std::vector<std::uint32_t> starts(count + 1, 0);
+  for (const std::uint64_t hash : hashes) ++starts[slot_of(hash) + 1];
+  for (std::size_t slot = 1; slot <= count; ++slot) starts[slot] += starts[slot - 1];
+  scratch.resize(count);
+  for (const std::uint64_t hash : hashes) scratch[starts[slot_of(hash)]++] = hash;
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::uint64_t hash = scratch[i];
+    std::size_t at = i;
+    for (; at > 0 && scratch[at - 1] > hash; --at) scratch[at] = scratch[at - 1];
+    scratch[at] = hash;
+  }
+  hashes.swap(scratch);
+}
+
+// Keeps the `kKeptHashes` smallest distinct hashes of `kept` and `pending`
+// in `kept`, sorted; `scratch` is reused from fold to fold.
+void Fold(std::vector<std::uint64_t>& kept, std::vector<std::uint64_t>& pending,
+          std::vector<std::uint64_t>& scratch) {
+  SortSpread(pending, scratch);
+  scratch.clear();
+  scratch.reserve(DistinctSketch::kKeptHashes);
+  auto a = kept.begin();
+  auto b = pending.begin();
+  while (scratch.size() < DistinctSketch::kKeptHashes && (a != kept.end() || b != pending.end())) {
+    std::uint64_t next = 0;
+    if (b == pending.end() || (a != kept.end() && *a <= *b)) {
+      next = *a++;
+    } else {
+      next = *b++;
+    }
+    if (scratch.empty() || scratch.back() != next) scratch.push_back(next);
+  }
+  kept.swap(scratch);
   pending.clear();
 }
 
 }  // namespace
 
 void DistinctSketch::Compact() {
-  Fold(kept_, pending_);
+  Fold(kept_, pending_, scratch_);
   if (kept_.size() == kKeptHashes) LowerCeiling(kept_.back());
   if (kept_.empty()) return;
   slice_scale_ = static_cast<double>(kSlices) / (static_cast<double>(kept_.back()) + 1.0);
@@ -34,7 +74,8 @@ void DistinctSketch::Compact() {
 std::vector<std::uint64_t> DistinctSketch::Kept() const {
   std::vector<std::uint64_t> kept = kept_;
   std::vector<std::uint64_t> pending = pending_;
-  Fold(kept, pending);
+  std::vector<std::uint64_t> scratch;
+  Fold(kept, pending, scratch);
   return kept;
 }
 

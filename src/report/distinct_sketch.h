@@ -77,6 +77,7 @@ class DistinctSketch {
 
   std::vector<std::uint64_t> kept_;     // Sorted, distinct, at most kKeptHashes.
   std::vector<std::uint64_t> pending_;  // Added since the last `Compact`.
+  std::vector<std::uint64_t> scratch_;  // Reused by `Compact`.
   std::uint64_t ceiling_ = UINT64_MAX;
   // The last hash added in each of a few slots by its low bits; each starts
   // with a number that no hash of its slot equals.
