@@ -5,7 +5,7 @@
 
 #include "app/column_width_rule.h"
 #include "profiling/learned_patterns.h"
-#include "xlsx/reader/cell_format_table.h"
+#include "table/number_format_code.h"
 #include "xlsx/writer/output_stylesheet.h"
 
 namespace tabloom::OutputLookBuilder {
