@@ -154,4 +154,9 @@ NumberFormatKind GetFormatCodeKind(std::string_view code) {
   return has_time ? NumberFormatKind::kTime : NumberFormatKind::kNumber;
 }
 
+NumberFormatKind GetNumberFormatKind(const NumberFormatCode& format) {
+  return format.custom_code.empty() ? GetBuiltInFormatKind(format.builtin_id)
+                                    : GetFormatCodeKind(format.custom_code);
+}
+
 }  // namespace tabloom

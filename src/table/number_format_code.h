@@ -59,6 +59,10 @@ NumberFormatKind GetBuiltInFormatKind(std::int64_t id);
 /// "*" and other square-bracket sections are literal.
 NumberFormatKind GetFormatCodeKind(std::string_view code);
 
+/// The kind of `format`: that of its custom code, or of its built-in id when
+/// it has none.
+NumberFormatKind GetNumberFormatKind(const NumberFormatCode& format);
+
 }  // namespace tabloom
 
 #endif  // TABLOOM_TABLE_NUMBER_FORMAT_CODE_H_

@@ -81,5 +81,22 @@ TEST(NumberFormatCodeTest, TellsBuiltInDateFormats) {
   }
 }
 
+// A custom code decides over the id it is stored under.
+TEST(NumberFormatCodeTest, TellsTheKindOfCustomAndBuiltInFormats) {
+  struct Case {
+    NumberFormatCode format;
+    NumberFormatKind kind;
+  };
+  const Case cases[] = {
+      {{0, ""}, NumberFormatKind::kNumber},      {{14, ""}, NumberFormatKind::kDate},
+      {{46, ""}, NumberFormatKind::kTime},       {{0, "h:mm"}, NumberFormatKind::kTime},
+      {{14, "0.00"}, NumberFormatKind::kNumber}, {{20, "yyyy-mm-dd"}, NumberFormatKind::kDate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FormatCodeText(c.format));
+    EXPECT_EQ(GetNumberFormatKind(c.format), c.kind);
+  }
+}
+
 }  // namespace
 }  // namespace tabloom
