@@ -5,26 +5,18 @@
 #ifndef TABLOOM_PROFILING_PROFILE_INFERENCE_H_
 #define TABLOOM_PROFILING_PROFILE_INFERENCE_H_
 
-#include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "profiling/column_profile.h"
 #include "profiling/profiling_options.h"
-#include "table/date_time.h"
 #include "table/excel_table_data.h"
 #include "table/sample_column.h"
 #include "table/table_cell_value.h"
 #include "table/worker_pool.h"
 
 namespace tabloom {
-
-/// The longest text (in UTF-16 units) that counts as a category. Categories
-/// are generated verbatim, so a long one would make every generated row long;
-/// a column of longer texts is free text, whose imitation is bounded.
-inline constexpr std::size_t kMaxCategoryUnits = 255;
 
 /// One profile per header of `table`, in header order, each made by
 /// `BuildColumnProfile` from the header and the column under it (a missing
@@ -46,7 +38,8 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
 ///   booleans >= 90 %: `Boolean`, `TrueRatio` = trues / n;
 ///   texts >= 90 %: `Guid` if all are GUIDs, else `Email` if all are e-mail
 ///     addresses, else `Categorical` if 2 <= distinct <= max(10, n / 2)
-///     and no distinct text is longer than `kMaxCategoryUnits`, else `Text`;
+///     and no distinct text is longer than
+///     `ColumnValueHeuristics::kMaxCategoryUnits`, else `Text`;
 ///   dates >= 90 %: `DateTime` over the date cells' range;
 ///   numbers >= 90 %: all whole gives `SequentialInteger` (distinct, gapless,
 ///     at least two) or `Integer`, else `Decimal`; held NaN and infinities
@@ -78,23 +71,6 @@ ColumnProfile InferFromCellTypes(const std::string& column_name, const SampleCol
 /// `FinalizeProfile`. Throws as `BuildProfiles`.
 ColumnProfile BuildIdColumnProfile(const std::string& column_name,
                                    const SampleColumn& present_cells);
-
-/// The whole number each present cell stands for, in order; cells that give
-/// none are left out. Takes held integers, whole doubles (within 1e-7) in
-/// [-2^63, 2^63] cut toward zero and saturated, and texts read as whole
-/// numbers ("42", " -7 ", "12.0", "1e3"). Never throws.
-std::vector<std::int64_t> ExtractIntegers(const SampleColumn& cells);
-
-/// The number each present cell stands for, in order: held integers and
-/// doubles, and texts in the invariant real-number form ("1.5e3"; not
-/// "1,500" or "$12"). Cells that give none are left out, and so are NaN and
-/// the infinities (held, or read from a text such as "1e400"). Never throws.
-std::vector<double> ExtractNumbers(const SampleColumn& cells);
-
-/// The date each present cell stands for, in order: held date-times, and
-/// texts that `DateValueParsing::TryParseDate` reads. Cells that give none are
-/// left out. Never throws.
-std::vector<DateTime> ExtractDates(const SampleColumn& cells);
 
 }  // namespace tabloom
 

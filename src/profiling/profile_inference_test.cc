@@ -310,46 +310,6 @@ TEST_F(ProfileInferenceTest, BuildProfilesFollowsHeaderOrder) {
   EXPECT_EQ(profiles[5].DateMax(), jan.AddDays(30));
 }
 
-TEST(ExtractIntegersTest, TakesWhatStandsForAWholeNumber) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  const std::vector<TableCellValue> cells = {
-      Int(-3),     Real(7.0),        Real(5.00000001), Real(7.5),
-      Text("42"),  Text(" -7 "),     Text("12.0"),     Text("1e3"),
-      Text("abc"), Text("1,000"),    Blank(),          Text("  "),
-      Bool(true),  Date(2024, 1, 1), Real(1e20),       Real(9223372036854775808.0),
-  };
-  EXPECT_THAT(ExtractIntegers(SampleColumn::FromValues(cells)),
-              ElementsAre(-3, 7, 5, 42, -7, 12, 1000, kMax));
-}
-
-TEST(ExtractNumbersTest, TakesNumbersAndInvariantNumberTexts) {
-  const std::vector<TableCellValue> cells = {
-      Int(4),      Real(2.5),    Text("1.5e3"), Text(" -0.25 "), Text("1,500"),
-      Text("$12"), Text("(12)"), Bool(false),   Blank(),         Date(2024, 1, 1),
-  };
-  EXPECT_THAT(ExtractNumbers(SampleColumn::FromValues(cells)),
-              ElementsAre(4.0, 2.5, 1500.0, -0.25));
-}
-
-// Texts beyond the double range parse to infinity, and cells may hold NaN or
-// infinity; none of them is a number a range can be built on.
-TEST(ExtractNumbersTest, LeavesOutNonFiniteValues) {
-  constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  const std::vector<TableCellValue> cells = {
-      Text("1e400"),      Text("-1e400"),  Real(kInfinity), Real(-kInfinity),
-      Real(std::nan("")), Text("1.7e308"), Int(3),
-  };
-  EXPECT_THAT(ExtractNumbers(SampleColumn::FromValues(cells)), ElementsAre(1.7e308, 3.0));
-}
-
-TEST(ExtractDatesTest, TakesHeldDatesInOrder) {
-  const DateTime a = DateTime::FromParts(2024, 3, 1, 12);
-  const DateTime b = DateTime::FromParts(2020, 1, 5);
-  const std::vector<TableCellValue> cells = {TableCellValue::FromDate(a), Text("hello"), Blank(),
-                                             Bool(true), TableCellValue::FromDate(b)};
-  EXPECT_THAT(ExtractDates(SampleColumn::FromValues(cells)), ElementsAre(a, b));
-}
-
 }  // namespace
 }  // namespace tabloom
 
