@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -13,11 +12,8 @@
 #include "profiling/column_header_hints.h"
 #include "profiling/column_value_heuristics.h"
 #include "profiling/email_and_guid_patterns.h"
-#include "profiling/pattern_learning.h"
 #include "profiling/profile_refinement.h"
-#include "profiling/text_pattern_learning.h"
 #include "table/cell_value_parsing.h"
-#include "table/errors.h"
 #include "table/unicode_text.h"
 
 namespace tabloom {
@@ -246,36 +242,6 @@ ColumnProfile InferFromValues(const std::string& column_name, const SampleColumn
 ColumnProfile InferFromCellTypes(const std::string& column_name,
                                  const SampleColumn& present_cells) {
   return InferFromValues(column_name, present_cells);
-}
-
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool,
-                                         const ProfilingOptions& options) {
-  // Columns are profiled apart, each into its own place, so the profiles
-  // and the first error do not depend on how many threads share the work.
-  std::vector<std::optional<ColumnProfile>> built(table.headers.size());
-  const SampleColumn no_cells;
-  const auto build = [&](std::size_t column) {
-    const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
-    try {
-      built[column] = options.keep_patterns
-                          ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
-                          : BuildColumnProfile(table.headers[column], cells);
-    } catch (const Error& error) {
-      // Name the column whose cells led there.
-      throw InvalidOperationError("Column " + std::to_string(column + 1) + " ('" +
-                                  table.headers[column] + "'): " + error.what());
-    }
-  };
-  if (pool != nullptr) {
-    pool->ForEachIndex(built.size(), build);
-  } else {
-    for (std::size_t column = 0; column < built.size(); ++column) build(column);
-  }
-  std::vector<ColumnProfile> profiles;
-  profiles.reserve(built.size());
-  for (std::optional<ColumnProfile>& profile : built) profiles.push_back(std::move(*profile));
-  if (options.keep_patterns) profiles = LinkPersonColumns(table, std::move(profiles));
-  return profiles;
 }
 
 ColumnProfile BuildColumnProfile(const std::string& column_name,

@@ -1,4 +1,4 @@
-// Profile inference: one profile per column of the sample table. A column's
+// Profile inference: the profile of one column of the sample table. A column's
 // kind comes from the types of its present (non-blank) cells, tested in a
 // fixed order with fixed shares; the result is then refined by the header's
 // wording and the shapes of its texts (profile_refinement.h).
@@ -10,25 +10,10 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
-#include "profiling/profiling_options.h"
-#include "table/excel_table_data.h"
 #include "table/sample_column.h"
 #include "table/table_cell_value.h"
-#include "table/worker_pool.h"
 
 namespace tabloom {
-
-/// One profile per header of `table`, in header order, each made by
-/// `BuildColumnProfile` from the header and the column under it (a missing
-/// column counts as no cells). Throws
-/// `ArgumentOutOfRangeError` ("The added or subtracted value results in an
-/// un-representable DateTime. (Parameter 'value')") only when widening a flat
-/// date range would leave the calendar; nothing else in a table makes it fail.
-/// With `pool`, columns are profiled on its workers; the result and the
-/// error are the same. With `options.keep_patterns` each column is learned
-/// by `LearnColumnProfile` instead.
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool = nullptr,
-                                         const ProfilingOptions& options = {});
 
 /// The final profile of the column `column_name` whose cells, in row order,
 /// are `column_cells` (blank cells are skipped). With n present cells, and
@@ -47,7 +32,7 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
 ///   otherwise `Text` with every present cell's text.
 /// Every profile but an id profile then goes through `ApplyHeaderHints`.
 /// The profile's role is `ColumnHeaderHints::HeaderRole` of the header.
-/// Throws as `BuildProfiles`.
+/// Throws as `FinalizeProfile`.
 /// Texts are looked at once per distinct text, however many cells repeat
 /// one, and the profile's text lists refer to the column's texts rather
 /// than copy them.
@@ -68,7 +53,7 @@ ColumnProfile InferFromCellTypes(const std::string& column_name, const SampleCol
 /// largest whole number found (both 0 when none is) and `NextSequentialValue`
 /// one past the largest, or 1 when that is not positive (including the
 /// wrap-around past the largest 64-bit value). Passed through
-/// `FinalizeProfile`. Throws as `BuildProfiles`.
+/// `FinalizeProfile`, and throws as it does.
 ColumnProfile BuildIdColumnProfile(const std::string& column_name,
                                    const SampleColumn& present_cells);
 

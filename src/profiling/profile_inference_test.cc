@@ -278,38 +278,6 @@ TEST_F(ProfileInferenceTest, IdHeaderContinuesAfterTheLargestId) {
   }
 }
 
-TEST_F(ProfileInferenceTest, BuildProfilesFollowsHeaderOrder) {
-  const DateTime jan = DateTime::FromParts(2024, 1, 15);
-  const ExcelTableData table = MakeTable(
-      "Customers", {"CustomerId", "Name", "Email", "State", "Amount", "SignupDate", "Status"},
-      {
-          {Int(1), Text("Ann Lee"), Text("ann@x.com"), Text("NY"), Real(10.5),
-           TableCellValue::FromDate(jan), Text("Active")},
-          {Int(2), Text("Bo Chan"), Text("bo@x.com"), Text("CA"), Real(99.0),
-           TableCellValue::FromDate(jan.AddDays(30)), Text("Pending")},
-          // A row shorter than the headers counts as blank in the missing cells.
-          {Int(3), Text("Cy Diaz")},
-      });
-  const std::vector<ColumnProfile> profiles = BuildProfiles(table);
-  ASSERT_EQ(profiles.size(), 7u);
-  const ColumnDataKind expected[] = {
-      ColumnDataKind::SequentialInteger, ColumnDataKind::PersonName, ColumnDataKind::Email,
-      ColumnDataKind::UsState,           ColumnDataKind::Currency,   ColumnDataKind::DateTime,
-      ColumnDataKind::Categorical,
-  };
-  for (std::size_t i = 0; i < profiles.size(); ++i) {
-    SCOPED_TRACE(table.headers[i]);
-    EXPECT_EQ(profiles[i].ColumnName(), table.headers[i]);
-    EXPECT_EQ(profiles[i].Kind(), expected[i]);
-  }
-  EXPECT_EQ(profiles[0].NextSequentialValue(), 4);
-  EXPECT_THAT(profiles[3].TextSamples(), ElementsAre("NY", "CA"));
-  EXPECT_EQ(profiles[4].DecimalMin(), 10.5);
-  EXPECT_EQ(profiles[4].DecimalMax(), 99.0);
-  EXPECT_EQ(profiles[5].DateMin(), jan);
-  EXPECT_EQ(profiles[5].DateMax(), jan.AddDays(30));
-}
-
 }  // namespace
 }  // namespace tabloom
 
