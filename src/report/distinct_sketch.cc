@@ -36,7 +36,7 @@ void SortSpread(std::vector<std::uint64_t>& hashes, std::vector<std::uint64_t>& 
 }
 
 // Keeps the `kKeptHashes` smallest distinct hashes of `kept` and `pending`
-// in `kept`, sorted; `scratch` is reused from fold to fold.
+// in `kept`, sorted, with the help of `scratch`.
 void Fold(std::vector<std::uint64_t>& kept, std::vector<std::uint64_t>& pending,
           std::vector<std::uint64_t>& scratch) {
   SortSpread(pending, scratch);
@@ -60,7 +60,8 @@ void Fold(std::vector<std::uint64_t>& kept, std::vector<std::uint64_t>& pending,
 }  // namespace
 
 void DistinctSketch::Compact() {
-  Fold(kept_, pending_, scratch_);
+  std::vector<std::uint64_t> scratch;
+  Fold(kept_, pending_, scratch);
   if (kept_.size() == kKeptHashes) LowerCeiling(kept_.back());
   if (kept_.empty()) return;
   slice_scale_ = static_cast<double>(kSlices) / (static_cast<double>(kept_.back()) + 1.0);

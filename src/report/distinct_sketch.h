@@ -30,9 +30,9 @@ class DistinctSketch {
     // a repeat below the ceiling is rare enough to leave to folding.
     if (kept_.size() < kKeptHashes && IsKept(hash)) return;
     pending_.push_back(hash);
-    // Folding once as many are pending as are kept costs a few steps per
-    // hash, however many are kept.
-    if (pending_.size() >= std::max<std::size_t>(kMinPending, kept_.size())) Compact();
+    // Folding once a quarter as many are pending as are kept costs a few
+    // steps per hash, however many are kept, and holds few pending.
+    if (pending_.size() >= std::max<std::size_t>(kMinPending, kept_.size() / 4)) Compact();
   }
   void Merge(const DistinctSketch& other);
 
@@ -77,7 +77,6 @@ class DistinctSketch {
 
   std::vector<std::uint64_t> kept_;     // Sorted, distinct, at most kKeptHashes.
   std::vector<std::uint64_t> pending_;  // Added since the last `Compact`.
-  std::vector<std::uint64_t> scratch_;  // Reused by `Compact`.
   std::uint64_t ceiling_ = UINT64_MAX;
   // The last hash added in each of a few slots by its low bits; each starts
   // with a number that no hash of its slot equals.
