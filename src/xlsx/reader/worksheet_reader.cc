@@ -1031,14 +1031,25 @@ class PieceReader : public SheetDataSplitter::Sink {
       TakeOldest();
       lock.lock();
     }
-    pending_.push_back(
-        pool_.Submit([this, piece = std::move(piece)] { return ParsePiece(piece); }));
+    pending_.push_back(pool_.Submit([this, piece = std::move(piece)]() mutable {
+      PieceRows rows = ParsePiece(piece);
+      KeepSpare(std::move(piece));
+      return rows;
+    }));
     if (counts_ != nullptr) {
       ++counts_->pieces;
       counts_->most_held = std::max(counts_->most_held, Held());
     }
     lock.unlock();
     changed_.notify_all();
+  }
+
+  std::string SpareBuffer() override {
+    const std::lock_guard lock(spare_mutex_);
+    if (spare_.empty()) return {};
+    std::string buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
   }
 
   // Takes over the rows of every piece still being read.
@@ -1075,6 +1086,14 @@ class PieceReader : public SheetDataSplitter::Sink {
    private:
     PieceReader& reader_;
   };
+
+  // Keeps the buffer of a parsed piece for a later one: gathering each
+  // piece in new memory would cost a page fault every few kilobytes.
+  void KeepSpare(std::string buffer) {
+    buffer.clear();
+    const std::lock_guard lock(spare_mutex_);
+    if (spare_.size() < window_) spare_.push_back(std::move(buffer));
+  }
 
   PieceRows ParsePiece(const std::string& piece) {
     const Parsing parsing(*this);
@@ -1174,6 +1193,9 @@ class PieceReader : public SheetDataSplitter::Sink {
   bool closing_ = false;
   std::exception_ptr error_;
   std::thread taker_;
+  // Buffers of parsed pieces, for the pieces still to come.
+  std::mutex spare_mutex_;
+  std::vector<std::string> spare_;
 };
 
 ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
