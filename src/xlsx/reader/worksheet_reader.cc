@@ -208,7 +208,8 @@ class WorksheetHandler : public XmlHandler {
     texts_.reset();
     local_of_pooled_ = {};
     pooled_hashes_ = {};
-    typed_texts_ = {};
+    text_types_ = {};
+    text_dates_ = {};
     shared_cells_ = {};
   }
 
@@ -272,7 +273,7 @@ class WorksheetHandler : public XmlHandler {
     leaf_.clear();
   }
 
-  void EndElement(const XmlName&) override {
+  void EndElement() override {
     if (leaf_open_) {
       cell_.inner_text += leaf_;
       CheckLength(cell_.inner_text.size());
@@ -583,14 +584,20 @@ class WorksheetHandler : public XmlHandler {
   }
 
   void StartCell(const XmlAttributes& attributes) {
-    cell_ = CellTyping::CellData();
     cell_has_formula_ = false;
-    const auto copy = [](std::optional<std::string_view> value) {
-      return value ? std::optional<std::string>(*value) : std::nullopt;
+    // The fields are set in place, so that their buffers serve every cell.
+    const auto set = [](std::optional<std::string>& field, std::optional<std::string_view> value) {
+      if (value) {
+        field.emplace(*value);
+      } else {
+        field.reset();
+      }
     };
-    cell_.reference = copy(attributes.Get("r"));
-    cell_.type = copy(attributes.Get("t"));
-    cell_.style = copy(attributes.Get("s"));
+    set(cell_.reference, attributes.Get("r"));
+    set(cell_.type, attributes.Get("t"));
+    set(cell_.style, attributes.Get("s"));
+    cell_.value.reset();
+    cell_.inner_text.clear();
   }
 
   void EndCell() {
@@ -696,17 +703,24 @@ class WorksheetHandler : public XmlHandler {
       return Keep(CellTyping::ParseTableCellValue(cell_, context_));
     if (const std::optional<std::size_t> index = CellTyping::SharedStringIndex(cell_, context_))
       return TypeSharedString(*index);
-    std::string text = CellTyping::GetCellText(cell_, context_);
+    const std::string_view text = CellTyping::GetCellText(cell_, context_, text_buffer_);
     if (IsBlank(text)) return kEmptyCell;
     const TextId id = Intern(text);
     const auto slot = static_cast<std::size_t>(id);
-    if (slot >= typed_texts_.size()) typed_texts_.resize(slot + 1);
-    // A non-blank text never types as `Empty`, which marks "not yet typed".
-    if (std::holds_alternative<std::monostate>(typed_texts_[slot])) {
-      const TableCellValue value = CellTyping::ParseStringText(std::move(text));
-      typed_texts_[slot] = value.IfText() != nullptr ? SampleCell(id) : Keep(value);
+    if (slot >= text_types_.size()) text_types_.resize(slot + 1, kUntypedText);
+    if (text_types_[slot] == kUntypedText) {
+      // A non-blank string cell is a date when its text reads as one, else
+      // the text.
+      DateTime date;
+      if (DateValueParsing::TryParseDate(text, date)) {
+        text_types_[slot] = static_cast<std::uint32_t>(text_dates_.size());
+        text_dates_.push_back(date);
+      } else {
+        text_types_[slot] = kTextType;
+      }
     }
-    return typed_texts_[slot];
+    const std::uint32_t type = text_types_[slot];
+    return type == kTextType ? SampleCell(id) : SampleCell(text_dates_[type]);
   }
 
   SampleCell TypeSharedString(std::size_t index) {
@@ -857,8 +871,14 @@ class WorksheetHandler : public XmlHandler {
   // The id among `locals_` and the hash of each text of the piece's pool.
   std::vector<std::uint32_t> local_of_pooled_;
   std::vector<std::size_t> pooled_hashes_;
-  // The value of a string cell by the id of its text; `Empty` until typed.
-  std::vector<SampleCell> typed_texts_;
+  // What a string cell is by the id of its text: not yet typed, the text,
+  // or the date `text_dates_[type]`. Four bytes a text rather than a cell.
+  static constexpr std::uint32_t kUntypedText = 0xFFFFFFFF;
+  static constexpr std::uint32_t kTextType = 0xFFFFFFFE;
+  std::vector<std::uint32_t> text_types_;
+  std::vector<DateTime> text_dates_;
+  // Holds a cell's text when it cannot be read in place.
+  std::string text_buffer_;
   std::vector<SampleCell> row_;
   std::vector<std::vector<SampleCell>> columns_;
   // A piece keeps its rows one after the other, a cell per header each,
