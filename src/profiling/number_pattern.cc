@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -83,6 +84,20 @@ double NumberPattern::Round(double x) const {
   const double scale = PowerOfTen(decimals);
   if (std::abs(x) * scale < kMaxUnits) x = std::round(x * scale) / scale;
   return x;
+}
+
+double NumberPattern::RoundUp(double x) const {
+  if (!values.empty()) {
+    std::optional<double> least;
+    for (double value : values) {
+      if (value >= x && (!least || value < *least)) least = value;
+    }
+    return least.value_or(x);
+  }
+  const double rounded = Round(x);
+  if (rounded >= x) return rounded;
+  const double unit = step > 0 ? step : 1 / PowerOfTen(decimals);
+  return Round(rounded + unit);
 }
 
 double NumberPattern::ValueAtQuantile(double u) const {

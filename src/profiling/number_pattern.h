@@ -49,6 +49,12 @@ struct NumberPattern {
   /// `x` rounded to the step (when set) and to the decimals, halves away
   /// from zero.
   double Round(double x) const;
+
+  /// The least value the column can hold that is not below `x`: the least
+  /// of `values` at or above it when values go by weight (`x` itself when
+  /// none is), otherwise `x` raised to the step and the decimals. A value
+  /// that must stay above another keeps the column's grid this way.
+  double RoundUp(double x) const;
 };
 
 /// A number pattern's values by quantile, worked out once, so that one draw

@@ -47,6 +47,37 @@ TEST(NumberPatternTest, LearnsValuesOrSpread) {
   }
 }
 
+TEST(NumberPatternTest, RoundsUpOntoTheColumnsGrid) {
+  NumberPattern by_step;
+  by_step.decimals = 1;
+  by_step.step = 10.5;
+  NumberPattern by_decimals;
+  by_decimals.decimals = 2;
+  NumberPattern by_weight;
+  by_weight.values = {0.1, 0.05, 0};
+  by_weight.weights = {1, 1, 1};
+  struct Case {
+    const char* what;
+    const NumberPattern& pattern;
+    double x;
+    double up;
+  };
+  const Case cases[] = {
+      {"below a step goes to the next", by_step, 48.3, 52.5},
+      {"on a step stays", by_step, 42, 42},
+      {"just past a step goes on", by_step, 42.01, 52.5},
+      {"a third decimal rounds up", by_decimals, 27.821, 27.83},
+      {"two decimals stay", by_decimals, 27.82, 27.82},
+      {"negative values round toward zero", by_decimals, -1.239, -1.23},
+      {"the least value at or above", by_weight, 0.01, 0.05},
+      {"above every value stays", by_weight, 0.2, 0.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(c.pattern.RoundUp(c.x), c.up);
+  }
+}
+
 TEST(NumberPatternTest, QuantilesFollowTheSortedSamples) {
   NumberPattern pattern;
   pattern.decimals = 1;

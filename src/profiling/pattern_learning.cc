@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ bool IsNinetyPercent(std::size_t count, std::size_t n) {
   return static_cast<double>(count) >= 0.9 * static_cast<double>(n);
 }
 
+bool IsEightyPercent(std::size_t count, std::size_t n) {
+  return static_cast<double>(count) >= 0.8 * static_cast<double>(n);
+}
+
 bool IsStateCode(std::string_view text) {
   static constexpr std::array<std::string_view, 56> kCodes = {
       "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL",
@@ -39,6 +44,40 @@ bool IsStateCode(std::string_view text) {
       "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD",
       "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "PR", "GU", "VI", "AS", "MP"};
   return std::find(kCodes.begin(), kCodes.end(), text) != kCodes.end();
+}
+
+// An address starts with its house number ("221B Baker St") or names a
+// kind of street ("Flat 2, Mill Lane"); a count inside a sentence ("Request
+// 4 served from cache") is neither.
+bool HasStreetShape(std::string_view text) {
+  static constexpr std::array<std::string_view, 34> kStreetWords = {
+      "street", "st",     "avenue", "ave",     "road",  "rd",      "boulevard", "blvd",   "drive",
+      "dr",     "lane",   "ln",     "way",     "court", "ct",      "place",     "pl",     "terrace",
+      "ter",    "circle", "cir",    "highway", "hwy",   "parkway", "pkwy",      "square", "sq",
+      "trail",  "trl",    "apt",    "suite",   "ste",   "unit",    "po"};
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  std::size_t at = text.find_first_not_of(' ');
+  if (at != std::string_view::npos && is_digit(text[at])) {
+    while (at < text.size() && is_digit(text[at])) ++at;
+    if (at < text.size() && is_letter(text[at]) && (at + 1 == text.size() || text[at + 1] == ' ')) {
+      ++at;  // 221B
+    }
+    const std::size_t word = text.find_first_not_of(' ', at);
+    if (word > at && word != std::string_view::npos && is_letter(text[word])) return true;
+  }
+  std::string word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && is_letter(text[i])) {
+      word.push_back(static_cast<char>(text[i] | 0x20));
+      continue;
+    }
+    if (std::find(kStreetWords.begin(), kStreetWords.end(), word) != kStreetWords.end()) {
+      return true;
+    }
+    word.clear();
+  }
+  return false;
 }
 
 KindReason ByHeader(std::string detail) {
@@ -111,7 +150,11 @@ ColumnProfile DecideTextKind(const std::string& column_name, const SampleColumn&
         true);
   }
   if (ColumnValueHeuristics::LooksLikeAddress(samples) &&
-      (HeaderWords::IsAddressHeader(column_name) || by_cells.Kind() == ColumnDataKind::Text)) {
+      (HeaderWords::IsAddressHeader(column_name) ||
+       (by_cells.Kind() == ColumnDataKind::Text &&
+        IsEightyPercent(
+            static_cast<std::size_t>(std::count_if(samples.begin(), samples.end(), HasStreetShape)),
+            samples.size())))) {
     return become(ColumnDataKind::Address,
                   HeaderWords::IsAddressHeader(column_name)
                       ? ByHeader("address header over address-shaped texts")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "profiling/arithmetic_relations.h"
 #include "profiling/rank_correlations.h"
@@ -117,8 +118,9 @@ TableCellValue CellAtRank(const RankMargin& margin, double u) {
 }
 
 RelationApplier::RelationApplier(const TableRelations& relations,
-                                 const std::vector<std::string>& column_names)
-    : relations_(relations) {
+                                 const std::vector<std::string>& column_names,
+                                 std::vector<const NumberPattern*> number_grids)
+    : relations_(relations), number_grids_(std::move(number_grids)) {
   std::map<std::string, std::size_t> position;
   for (std::size_t i = 0; i < column_names.size(); ++i) position.emplace(column_names[i], i);
   const auto find = [&](const std::string& name) -> std::optional<std::size_t> {
@@ -322,8 +324,13 @@ void RelationApplier::ApplyComputed(const Computed& step, TableRow& row,
     }
   }
   if (!changed) return;
+  const NumberPattern* grid =
+      step.column < number_grids_.size() ? number_grids_[step.column] : nullptr;
   if (dates) {
     target = TableCellValue::FromDate(DateOfDays(*value));
+  } else if (grid != nullptr) {
+    // Raised, never lowered, onto the column's own steps, so the order holds.
+    target = NumberCell(grid->RoundUp(*value), whole);
   } else {
     target = NumberCell(RoundTo(*value, places), whole);
   }

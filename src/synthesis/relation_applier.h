@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "profiling/number_pattern.h"
 #include "profiling/table_relations.h"
 #include "synthesis/random_generator.h"
 #include "table/excel_table_data.h"
@@ -28,7 +29,11 @@ class RelationApplier {
   /// The relations of `relations` over columns named `column_names` (row
   /// positions). A relation naming a column that is not there is left out,
   /// and so is a computed step that would feed back into its own parts.
-  RelationApplier(const TableRelations& relations, const std::vector<std::string>& column_names);
+  /// `number_grids` (by row position; null or missing where none is
+  /// learned) keeps a value that an order moves on its column's steps and
+  /// decimals. The patterns must outlive the applier.
+  RelationApplier(const TableRelations& relations, const std::vector<std::string>& column_names,
+                  std::vector<const NumberPattern*> number_grids = {});
 
   /// True when no relation applies.
   bool empty() const;
@@ -75,6 +80,7 @@ class RelationApplier {
   void ApplyComputed(const Computed& step, TableRow& row, RandomGenerator& random) const;
 
   TableRelations relations_;  // The plans point into it.
+  std::vector<const NumberPattern*> number_grids_;
   std::vector<Group> groups_;
   std::vector<Blank> blanks_;
   std::vector<Computed> computed_;

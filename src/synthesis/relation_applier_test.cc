@@ -111,6 +111,27 @@ TEST(RelationApplierTest, TightOrdersDrawTheGapAndLooseOnesOnlyLift) {
   }
 }
 
+TEST(RelationApplierTest, AMovedValueKeepsItsColumnsSteps) {
+  // Amounts come in steps of 10.5; a total below them has cents. An amount
+  // lifted above the total lands on the next step, not between steps.
+  TableRelations relations;
+  relations.orders.push_back({"B", "A", false, false, {0, 0.525, 12.6}, 0.005});
+  NumberPattern amounts;
+  amounts.decimals = 1;
+  amounts.step = 10.5;
+  amounts.points = {10.5, 21, 126};
+  const RelationApplier applier(relations, kColumns, {&amounts, nullptr, nullptr});
+  RandomGenerator random = Stream();
+  for (int i = 0; i < 200; ++i) {
+    TableRow row = {Real(42), Real(48.3), Int(0)};
+    applier.Apply(row, random, NoValue);
+    ASSERT_NE(row[0].IfDouble(), nullptr);
+    const double amount = *row[0].IfDouble();
+    EXPECT_GE(amount, 48.3);
+    EXPECT_DOUBLE_EQ(std::round(amount / 10.5) * 10.5, amount);
+  }
+}
+
 TEST(RelationApplierTest, GroupsDrawTheSamplesCombinationsByWeight) {
   TableRelations relations;
   relations.groups.push_back(

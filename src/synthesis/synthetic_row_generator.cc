@@ -339,7 +339,13 @@ class SyntheticRowGenerator::Plan {
       has_blanks_ = has_blanks_ || columns_.back().blank_share > 0;
     }
     if (!relations.empty()) {
-      relations_.emplace(relations, column_names_);
+      std::vector<const NumberPattern*> number_grids;
+      for (const ColumnProfile& profile : profiles_) {
+        const LearnedPatterns* patterns = profile.Patterns();
+        number_grids.push_back(patterns != nullptr && patterns->numbers ? &*patterns->numbers
+                                                                        : nullptr);
+      }
+      relations_.emplace(relations, column_names_, std::move(number_grids));
       if (relations_->empty()) relations_.reset();
     }
   }
