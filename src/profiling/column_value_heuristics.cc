@@ -91,6 +91,9 @@ bool AtLeastEightyPercent(std::span<const std::string_view> samples, Predicate p
 
 TextList CollectStringSamples(const SampleColumn& cells) {
   TextListBuilder samples(cells.texts());
+  // Room for every cell at once: growing step by step would touch about
+  // twice the memory the list keeps.
+  samples.Reserve(cells.size());
   for (std::size_t row = 0; row < cells.size(); ++row) {
     if (cells.IsBlankAt(row)) continue;
     if (const TextId* id = std::get_if<TextId>(&cells[row])) {
