@@ -42,7 +42,8 @@ std::string_view TextPool::Store(std::string_view text) {
 std::size_t TextPool::Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 void TextPool::Grow() {
-  std::size_t size = std::max<std::size_t>(slots_.size(), 1024);
+  // Small at first: a pool may hold few texts (a piece's, a shard's).
+  std::size_t size = std::max<std::size_t>(slots_.size(), 64);
   while ((texts_.size() + 1) * 2 > size) size *= 2;
   std::vector<std::uint64_t> slots(size, 0);
   const std::size_t mask = slots.size() - 1;
