@@ -18,16 +18,18 @@ std::uint64_t SlotOf(std::uint32_t id, std::size_t hash) {
 
 }  // namespace
 
+// Blocks are left unfilled: only the bytes of stored texts are ever read,
+// and filling a block would touch pages that a small pool never uses.
 std::string_view TextPool::Store(std::string_view text) {
   if (text.empty()) return {};
   char* at = nullptr;
   if (text.size() > kBlockBytes / 4) {
     // A long text gets an allocation of its own, so that blocks waste little.
-    blocks_.push_back(std::make_unique<char[]>(text.size()));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
     at = blocks_.back().get();
   } else {
     if (text.size() > block_left_) {
-      blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
       block_ = blocks_.back().get();
       block_left_ = kBlockBytes;
     }
