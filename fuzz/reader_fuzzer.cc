@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "profiling/profile_inference.h"
+#include "profiling/table_profiling.h"
 #include "synthesis/synthetic_row_generator.h"
 #include "table/errors.h"
 #include "xlsx/reader/excel_workbook_reader.h"

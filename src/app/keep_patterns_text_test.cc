@@ -16,7 +16,7 @@
 #include "app/console.h"
 #include "app/program.h"
 #include "profiling/learned_patterns.h"
-#include "profiling/profile_inference.h"
+#include "profiling/table_profiling.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 
 namespace tabloom {

@@ -5,16 +5,11 @@
 
 #include "app/column_width_rule.h"
 #include "profiling/learned_patterns.h"
-#include "xlsx/reader/cell_format_table.h"
+#include "table/number_format_code.h"
 #include "xlsx/writer/output_stylesheet.h"
 
 namespace tabloom::OutputLookBuilder {
 namespace {
-
-NumberFormatKind KindOf(const NumberFormatCode& format) {
-  return format.custom_code.empty() ? GetBuiltInFormatKind(format.builtin_id)
-                                    : GetFormatCodeKind(format.custom_code);
-}
 
 bool HoldsNumbers(ColumnDataKind kind) {
   return kind == ColumnDataKind::Integer || kind == ColumnDataKind::SequentialInteger ||
@@ -76,7 +71,7 @@ std::vector<ExcelWorkbookWriter::OutputColumn> Build(
         const SampleColumnLook& sample = column_looks[i];
         if (sample.width) column.width = *sample.width;
         const NumberFormatCode& kept = sample.number_format;
-        const NumberFormatKind kind = KindOf(kept);
+        const NumberFormatKind kind = GetNumberFormatKind(kept);
         if (!kept.IsGeneral() &&
             ((HoldsNumbers(profile.Kind()) && kind == NumberFormatKind::kNumber) ||
              (HoldsDays(profile.Kind()) && kind == NumberFormatKind::kTime))) {
@@ -126,7 +121,7 @@ std::vector<std::optional<double>> TimeSteps(const std::vector<ColumnProfile>& p
     const SampleColumnLook& look = column_looks[i];
     // Whole-number columns of days need no rounding.
     if (profiles[i].Kind() != ColumnDataKind::Decimal || !look.time_step_seconds ||
-        KindOf(look.number_format) != NumberFormatKind::kTime) {
+        GetNumberFormatKind(look.number_format) != NumberFormatKind::kTime) {
       continue;
     }
     steps[i] = *look.time_step_seconds / 86400;

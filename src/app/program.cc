@@ -15,7 +15,7 @@
 #include "app/run_report.h"
 #include "app/write_progress.h"
 #include "profiling/profile_file.h"
-#include "profiling/profile_inference.h"
+#include "profiling/table_profiling.h"
 #include "profiling/table_relations.h"
 #include "profiling/text_pattern_learning.h"
 #include "synthesis/synthetic_row_generator.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "profiling/relation_columns.h"
-#include "profiling/table_relations.h"
+#include "profiling/relation_records.h"
 
 namespace tabloom {
 

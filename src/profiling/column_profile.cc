@@ -1,11 +1,7 @@
 #include "profiling/column_profile.h"
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
-#include <sstream>
-
-#include "table/number_text.h"
 
 namespace tabloom {
 namespace {
@@ -14,15 +10,6 @@ bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::is
 
 void Combine(std::size_t& seed, std::size_t value) {
   seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
-// The general date-time form of the invariant conventions, such as
-// 01/15/2024 00:00:00.
-std::string FormatDiagnosticDate(DateTime value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", value.Month(), value.Day(),
-                value.Year(), value.Hour(), value.Minute(), value.Second());
-  return text;
 }
 
 std::size_t HashDouble(double value) {
@@ -162,24 +149,6 @@ std::int64_t IdColumnStart(const ColumnProfile& id_profile) {
     start = static_cast<std::int64_t>(static_cast<std::uint64_t>(max) + 1);
   }
   return start <= 0 ? 1 : start;
-}
-
-std::string ColumnProfile::ToString() const {
-  const Members& m = members_;
-  std::ostringstream out;
-  out << "ColumnProfile { ColumnName = " << m.column_name << ", Kind = " << KindName(m.kind)
-      << ", TrueRatio = " << FormatRealNumber(m.true_ratio)
-      << ", IntegerMin = " << FormatWholeNumber(m.integer_min)
-      << ", IntegerMax = " << FormatWholeNumber(m.integer_max)
-      << ", NextSequentialValue = " << FormatWholeNumber(m.next_sequential_value)
-      << ", DecimalMin = " << FormatRealNumber(m.decimal_min)
-      << ", DecimalMax = " << FormatRealNumber(m.decimal_max)
-      << ", DateMin = " << FormatDiagnosticDate(m.date_min)
-      << ", DateMax = " << FormatDiagnosticDate(m.date_max)
-      << ", Categories = List<string>, CategoryWeights = List<int>"
-      << ", TextSamples = List<string>, DisplayFormat = " << DisplayFormatName(m.display_format)
-      << " }";
-  return out.str();
 }
 
 }  // namespace tabloom

@@ -194,12 +194,6 @@ class ColumnProfile {
   /// A hash consistent with `operator==`.
   std::size_t Hash() const;
 
-  /// Diagnostic text: "ColumnProfile { ColumnName = ..., Kind = ..., ... }",
-  /// every member in declaration order. Enumerations print their names,
-  /// numbers their invariant text, date-times as MM/dd/yyyy HH:mm:ss, and
-  /// lists only their type ("List<string>", "List<int>").
-  std::string ToString() const;
-
  private:
   Members members_;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "profiling/testing/profile_test_support.h"
+
 namespace tabloom {
 namespace {
 
@@ -158,8 +160,8 @@ TEST(ColumnProfileTest, EqualityAndHashTreatSpecialValuesAlike) {
   EXPECT_EQ(std::hash<ColumnProfile>{}(a), a.Hash());
 }
 
-TEST(ColumnProfileTest, ToStringListsMembersInOrder) {
-  EXPECT_EQ(ColumnProfile("Amount").ToString(),
+TEST(ColumnProfileTest, DiagnosticTextListsMembersInOrder) {
+  EXPECT_EQ(DiagnosticText(ColumnProfile("Amount")),
             "ColumnProfile { ColumnName = Amount, Kind = Boolean, TrueRatio = 0, IntegerMin = 0, "
             "IntegerMax = 0, NextSequentialValue = 0, DecimalMin = 0, DecimalMax = 0, "
             "DateMin = 01/01/0001 00:00:00, DateMax = 01/01/0001 00:00:00, "
@@ -176,7 +178,7 @@ TEST(ColumnProfileTest, ToStringListsMembersInOrder) {
     m.text_samples = ColumnProfile::MakeTextList({"x"});
     m.display_format = NumberDisplayFormat::Date;
   });
-  EXPECT_EQ(profile.ToString(),
+  EXPECT_EQ(DiagnosticText(profile),
             "ColumnProfile { ColumnName = Signup, Kind = DateTime, TrueRatio = 0.7, "
             "IntegerMin = -5, IntegerMax = 0, NextSequentialValue = 9223372036854775807, "
             "DecimalMin = 0, DecimalMax = 1E+20, DateMin = 01/15/2024 09:05:07, "

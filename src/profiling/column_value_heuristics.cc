@@ -1,8 +1,10 @@
 #include "profiling/column_value_heuristics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +12,9 @@
 
 #include "profiling/value_shape_patterns.h"
 #include "profiling/whole_text_match.h"
+#include "table/cell_value_parsing.h"
+#include "table/date_value_parsing.h"
+#include "table/number_text.h"
 #include "table/unicode_text.h"
 
 namespace tabloom::ColumnValueHeuristics {
@@ -87,6 +92,28 @@ bool AtLeastEightyPercent(std::span<const std::string_view> samples, Predicate p
   return false;
 }
 
+// The text form of a cell that holds no text (a number, boolean or date),
+// as `TableCellValue::AsString` gives it; such forms are short.
+std::string TextFormOf(const SampleColumn& cells, std::size_t row) {
+  return cells.ValueAt(row).AsString().value_or(std::string());
+}
+
+// Works a result out once per distinct text of a column: cells that repeat
+// a text share its id, so a long text repeated in many cells is read once.
+template <typename Result>
+class PerText {
+ public:
+  template <typename Compute>
+  const Result& Get(const SampleColumn& cells, TextId id, Compute compute) {
+    auto found = results_.find(id);
+    if (found == results_.end()) found = results_.emplace(id, compute(cells.Text(id))).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<TextId, Result> results_;
+};
+
 }  // namespace
 
 TextList CollectStringSamples(const SampleColumn& cells) {
@@ -111,6 +138,81 @@ bool LooksLikePhone(std::span<const std::string_view> samples) {
 
 bool LooksLikeAddress(std::span<const std::string_view> samples) {
   return AtLeastEightyPercent(samples, HasAddressShape);
+}
+
+std::vector<std::int64_t> ExtractIntegers(const SampleColumn& cells) {
+  std::vector<std::int64_t> integers;
+  PerText<std::optional<std::int64_t>> from_text;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const SampleCell& cell = cells[row];
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell)) {
+      integers.push_back(*integer);
+    } else if (const double* real = std::get_if<double>(&cell)) {
+      if (CellValueParsing::IsWholeNumber(*real) && CellValueParsing::IsInInt64Range(*real)) {
+        integers.push_back(CellValueParsing::TruncateSaturating(*real));
+      }
+    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
+      if (cells.IsBlankAt(row)) continue;
+      const auto& parsed = from_text.Get(cells, *id, [](std::string_view text) {
+        std::int64_t value = 0;
+        if (TryParseInt64(text, value) || CellValueParsing::TryParseWholeNumber(
+                                              TableCellValue::FromText(std::string(text)), value)) {
+          return std::optional<std::int64_t>(value);
+        }
+        return std::optional<std::int64_t>();
+      });
+      if (parsed) integers.push_back(*parsed);
+    }
+    // A boolean or a date never stands for a whole number.
+  }
+  return integers;
+}
+
+std::vector<double> ExtractNumbers(const SampleColumn& cells) {
+  std::vector<double> numbers;
+  PerText<std::optional<double>> from_text;
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    const SampleCell& cell = cells[row];
+    std::optional<double> x;
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell)) {
+      x = static_cast<double>(*integer);
+    } else if (const double* real = std::get_if<double>(&cell)) {
+      x = *real;
+    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
+      if (cells.IsBlankAt(row)) continue;
+      x = from_text.Get(cells, *id, [](std::string_view text) {
+        double value = 0;
+        return TryParseInvariantDouble(text, value) ? std::optional<double>(value)
+                                                    : std::optional<double>();
+      });
+    }
+    // NaN, and the infinities that held values or texts beyond the double
+    // range ("1e400") give, would turn a money range into NaN or infinity.
+    if (x && std::isfinite(*x)) numbers.push_back(*x);
+  }
+  return numbers;
+}
+
+std::vector<DateTime> ExtractDates(const SampleColumn& cells) {
+  std::vector<DateTime> dates;
+  PerText<std::optional<DateTime>> from_text;
+  const auto parse = [](std::string_view text) {
+    DateTime parsed;
+    return DateValueParsing::TryParseDate(text, parsed) ? std::optional(parsed) : std::nullopt;
+  };
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    if (cells.IsBlankAt(row)) continue;
+    const SampleCell& cell = cells[row];
+    if (const DateTime* date = std::get_if<DateTime>(&cell)) {
+      dates.push_back(*date);
+    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
+      if (const auto& parsed = from_text.Get(cells, *id, parse)) dates.push_back(*parsed);
+    } else if (const std::optional<DateTime> parsed = parse(TextFormOf(cells, row))) {
+      // The text form of a number or boolean.
+      dates.push_back(*parsed);
+    }
+  }
+  return dates;
 }
 
 }  // namespace tabloom::ColumnValueHeuristics

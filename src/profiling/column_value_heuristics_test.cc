@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@ namespace tabloom {
 namespace {
 
 using ::testing::ElementsAre;
+using Cell = TableCellValue;
 
 TEST(CollectStringSamplesTest, KeepsPresentCellsAsRenderedTexts) {
   const std::vector<TableCellValue> cells = {
@@ -109,6 +113,69 @@ TEST(LooksLikeAddressTest, NeedsEightyPercent) {
       std::vector<std::string_view>{"1 A St", "2 B St", "3 C St", "none", "none"}));
   EXPECT_TRUE(ColumnValueHeuristics::LooksLikeAddress(
       std::vector<std::string_view>{"1 A St", "2 B St", "3 C St", "4 D St", "none"}));
+}
+
+TEST(ExtractIntegersTest, TakesWhatStandsForAWholeNumber) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const std::vector<Cell> cells = {
+      Cell::FromInteger(-3),
+      Cell::FromDouble(7.0),
+      Cell::FromDouble(5.00000001),
+      Cell::FromDouble(7.5),
+      Cell::FromText("42"),
+      Cell::FromText(" -7 "),
+      Cell::FromText("12.0"),
+      Cell::FromText("1e3"),
+      Cell::FromText("abc"),
+      Cell::FromText("1,000"),
+      Cell(),
+      Cell::FromText("  "),
+      Cell::FromBoolean(true),
+      Cell::FromDate(DateTime::FromParts(2024, 1, 1)),
+      Cell::FromDouble(1e20),
+      Cell::FromDouble(9223372036854775808.0),
+  };
+  EXPECT_THAT(ColumnValueHeuristics::ExtractIntegers(SampleColumn::FromValues(cells)),
+              ElementsAre(-3, 7, 5, 42, -7, 12, 1000, kMax));
+}
+
+TEST(ExtractNumbersTest, TakesNumbersAndInvariantNumberTexts) {
+  const std::vector<Cell> cells = {
+      Cell::FromInteger(4),
+      Cell::FromDouble(2.5),
+      Cell::FromText("1.5e3"),
+      Cell::FromText(" -0.25 "),
+      Cell::FromText("1,500"),
+      Cell::FromText("$12"),
+      Cell::FromText("(12)"),
+      Cell::FromBoolean(false),
+      Cell(),
+      Cell::FromDate(DateTime::FromParts(2024, 1, 1)),
+  };
+  EXPECT_THAT(ColumnValueHeuristics::ExtractNumbers(SampleColumn::FromValues(cells)),
+              ElementsAre(4.0, 2.5, 1500.0, -0.25));
+}
+
+// Texts beyond the double range parse to infinity, and cells may hold NaN or
+// infinity; none of them is a number a range can be built on.
+TEST(ExtractNumbersTest, LeavesOutNonFiniteValues) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const std::vector<Cell> cells = {
+      Cell::FromText("1e400"),      Cell::FromText("-1e400"),       Cell::FromDouble(kInfinity),
+      Cell::FromDouble(-kInfinity), Cell::FromDouble(std::nan("")), Cell::FromText("1.7e308"),
+      Cell::FromInteger(3),
+  };
+  EXPECT_THAT(ColumnValueHeuristics::ExtractNumbers(SampleColumn::FromValues(cells)),
+              ElementsAre(1.7e308, 3.0));
+}
+
+TEST(ExtractDatesTest, TakesHeldDatesInOrder) {
+  const DateTime a = DateTime::FromParts(2024, 3, 1, 12);
+  const DateTime b = DateTime::FromParts(2020, 1, 5);
+  const std::vector<Cell> cells = {Cell::FromDate(a), Cell::FromText("hello"), Cell(),
+                                   Cell::FromBoolean(true), Cell::FromDate(b)};
+  EXPECT_THAT(ColumnValueHeuristics::ExtractDates(SampleColumn::FromValues(cells)),
+              ElementsAre(a, b));
 }
 
 }  // namespace

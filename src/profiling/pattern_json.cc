@@ -6,7 +6,8 @@
 #include <limits>
 #include <utility>
 
-#include "profiling/text_pattern_learning.h"
+#include "profiling/code_template.h"
+#include "profiling/email_local_style.h"
 #include "table/number_text.h"
 
 namespace tabloom {
@@ -120,6 +121,48 @@ DatePattern DatesFromJson(const PatternJsonReader& reader) {
   CheckSpread(reader, pattern.values, pattern.weights, pattern.points,
               [](DateTime a, DateTime b) { return a < b; });
   return pattern;
+}
+
+// The "text" object of a column's saved patterns.
+PatternJsonValue TextPatternsToJson(const TextPatterns& patterns) {
+  PatternJsonValue json = PatternJsonValue::object();
+  if (patterns.code) json["code"] = patterns.code->ToText();
+  json["distinct"] = patterns.distinct;
+  if (patterns.email_style) json["email_style"] = *patterns.email_style;
+  if (patterns.persons_of) json["persons_of"] = *patterns.persons_of;
+  if (patterns.words) json["words"] = true;
+  if (!patterns.avoid_persons.empty()) json["avoid_persons"] = patterns.avoid_persons;
+  return json;
+}
+
+// Reads the "text" object of the patterns that `patterns_reader` reads;
+// fails through it on an unknown member, a template or e-mail style that
+// does not parse (with the reason), or a wrong type.
+TextPatterns TextPatternsFromJson(const PatternJsonReader& patterns_reader) {
+  const PatternJsonReader reader = patterns_reader.Object(
+      "text", {"code", "distinct", "email_style", "persons_of", "words", "avoid_persons"});
+  TextPatterns patterns;
+  std::string error;
+  if (reader.Has("code")) {
+    CodeTemplate code;
+    if (!CodeTemplate::TryParse(reader.Text("code"), code, error)) {
+      reader.Fail("code", "is no code template: " + error + ".");
+    }
+    patterns.code = std::move(code);
+  }
+  if (reader.Has("distinct")) patterns.distinct = reader.Boolean("distinct");
+  if (reader.Has("email_style")) {
+    std::vector<EmailLocalStyle::Piece> pieces;
+    std::string style = reader.Text("email_style");
+    if (!EmailLocalStyle::TryParse(style, pieces, error)) {
+      reader.Fail("email_style", "is no e-mail style: " + error + ".");
+    }
+    patterns.email_style = std::move(style);
+  }
+  if (reader.Has("persons_of")) patterns.persons_of = reader.Text("persons_of");
+  if (reader.Has("words")) patterns.words = reader.Boolean("words");
+  if (reader.Has("avoid_persons")) patterns.avoid_persons = reader.Texts("avoid_persons");
+  return patterns;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ ColumnProfile DecideTextKind(const std::string& column_name, const SampleColumn&
     return become(ColumnDataKind::UsState, ByHeader("US-state header over state codes"), true);
   }
   if (HeaderWords::IsDateHeader(column_name)) {
-    const std::vector<DateTime> dates = ExtractDates(present);
+    const std::vector<DateTime> dates = ColumnValueHeuristics::ExtractDates(present);
     if (!dates.empty() && IsNinetyPercent(dates.size(), present.size())) {
       const auto range = std::minmax_element(dates.begin(), dates.end());
       return by_cells.With([&](Members& m) {
@@ -185,7 +185,7 @@ ColumnProfile DecideKind(const std::string& column_name, const SampleColumn& pre
   id_column = false;
   const ColumnDataKind kind = by_cells.Kind();
   if (IsNumberKind(kind)) {
-    const std::vector<double> numbers = ExtractNumbers(present);
+    const std::vector<double> numbers = ColumnValueHeuristics::ExtractNumbers(present);
     if (IsWholeNumberKind(kind) && HeaderWords::IsIdHeader(column_name) && AllDistinct(numbers)) {
       id_column = true;
       return BuildIdColumnProfile(column_name, present).With([](Members& m) {
@@ -227,7 +227,7 @@ ColumnProfile LearnValues(const std::string& column_name, const ColumnProfile& p
     case ColumnDataKind::Integer:
     case ColumnDataKind::Decimal:
     case ColumnDataKind::Currency: {
-      const std::vector<double> numbers = ExtractNumbers(present);
+      const std::vector<double> numbers = ColumnValueHeuristics::ExtractNumbers(present);
       // Keys that repeat refer to rows elsewhere: only the sample's keys are
       // real ones, however many there are.
       const bool keys =
@@ -243,7 +243,7 @@ ColumnProfile LearnValues(const std::string& column_name, const ColumnProfile& p
       break;
     }
     case ColumnDataKind::DateTime: {
-      const std::vector<DateTime> dates = ExtractDates(present);
+      const std::vector<DateTime> dates = ColumnValueHeuristics::ExtractDates(present);
       if (dates.empty()) break;
       DatePattern pattern = DatePattern::Learn(dates, cap);
       // The generator widens a flat date range by itself.

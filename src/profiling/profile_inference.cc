@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -14,28 +13,19 @@
 #include "profiling/column_header_hints.h"
 #include "profiling/column_value_heuristics.h"
 #include "profiling/email_and_guid_patterns.h"
-#include "profiling/pattern_learning.h"
 #include "profiling/profile_refinement.h"
-#include "profiling/text_pattern_learning.h"
 #include "table/cell_value_parsing.h"
-#include "table/date_value_parsing.h"
-#include "table/errors.h"
-#include "table/number_text.h"
 #include "table/unicode_text.h"
 
 namespace tabloom {
 namespace {
 
+using ColumnValueHeuristics::kMaxCategoryUnits;
+
 // A share of the present cells that decides a kind: count >= 0.9 * n, in
 // double precision (9 of 10, 18 of 20, 1 of 1).
 bool IsNinetyPercent(std::size_t count, std::size_t n) {
   return static_cast<double>(count) >= 0.9 * static_cast<double>(n);
-}
-
-// The text form of a cell that holds no text (a number, boolean or date),
-// as `TableCellValue::AsString` gives it; such forms are short.
-std::string TextFormOf(const SampleColumn& cells, std::size_t row) {
-  return cells.ValueAt(row).AsString().value_or(std::string());
 }
 
 // A whole double as a 64-bit integer, cut toward zero and saturated at both
@@ -45,22 +35,6 @@ std::int64_t WholeToInt64(double x) { return CellValueParsing::TruncateSaturatin
 std::int64_t WrappingIncrement(std::int64_t value) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) + 1U);
 }
-
-// Works a result out once per distinct text of a column: cells that repeat
-// a text share its id, so a long text repeated in many cells is read once.
-template <typename Result>
-class PerText {
- public:
-  template <typename Compute>
-  const Result& Get(const SampleColumn& cells, TextId id, Compute compute) {
-    auto found = results_.find(id);
-    if (found == results_.end()) found = results_.emplace(id, compute(cells.Text(id))).first;
-    return found->second;
-  }
-
- private:
-  std::unordered_map<TextId, Result> results_;
-};
 
 // "9 of 10 cells are numbers": the share that decided a kind.
 std::string CellShare(std::size_t count, std::size_t n, std::string_view what) {
@@ -276,36 +250,6 @@ ColumnProfile InferFromCellTypes(const std::string& column_name,
   return InferFromValues(column_name, present_cells);
 }
 
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool,
-                                         const ProfilingOptions& options) {
-  // Columns are profiled apart, each into its own place, so the profiles
-  // and the first error do not depend on how many threads share the work.
-  std::vector<std::optional<ColumnProfile>> built(table.headers.size());
-  const SampleColumn no_cells;
-  const auto build = [&](std::size_t column) {
-    const SampleColumn& cells = column < table.columns.size() ? table.columns[column] : no_cells;
-    try {
-      built[column] = options.keep_patterns
-                          ? LearnColumnProfile(table.headers[column], cells, table.RowCount())
-                          : BuildColumnProfile(table.headers[column], cells);
-    } catch (const Error& error) {
-      // Name the column whose cells led there.
-      throw InvalidOperationError("Column " + std::to_string(column + 1) + " ('" +
-                                  table.headers[column] + "'): " + error.what());
-    }
-  };
-  if (pool != nullptr) {
-    pool->ForEachIndex(built.size(), build);
-  } else {
-    for (std::size_t column = 0; column < built.size(); ++column) build(column);
-  }
-  std::vector<ColumnProfile> profiles;
-  profiles.reserve(built.size());
-  for (std::optional<ColumnProfile>& profile : built) profiles.push_back(std::move(*profile));
-  if (options.keep_patterns) profiles = LinkPersonColumns(table, std::move(profiles));
-  return profiles;
-}
-
 ColumnProfile BuildColumnProfile(const std::string& column_name,
                                  std::span<const TableCellValue> column_cells) {
   return BuildColumnProfile(column_name, SampleColumn::FromValues(column_cells));
@@ -340,7 +284,7 @@ ColumnProfile BuildColumnProfile(const std::string& column_name, const SampleCol
 
 ColumnProfile BuildIdColumnProfile(const std::string& column_name,
                                    const SampleColumn& present_cells) {
-  const std::vector<std::int64_t> ids = ExtractIntegers(present_cells);
+  const std::vector<std::int64_t> ids = ColumnValueHeuristics::ExtractIntegers(present_cells);
   std::int64_t lo = 0;
   std::int64_t hi = 0;
   if (!ids.empty()) {
@@ -360,81 +304,6 @@ ColumnProfile BuildIdColumnProfile(const std::string& column_name,
     m.kind_reason = KindReason{KindReason::Basis::HeaderHint, "id header"};
   });
   return FinalizeProfile(column_name, profile);
-}
-
-std::vector<std::int64_t> ExtractIntegers(const SampleColumn& cells) {
-  std::vector<std::int64_t> integers;
-  PerText<std::optional<std::int64_t>> from_text;
-  for (std::size_t row = 0; row < cells.size(); ++row) {
-    const SampleCell& cell = cells[row];
-    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell)) {
-      integers.push_back(*integer);
-    } else if (const double* real = std::get_if<double>(&cell)) {
-      if (CellValueParsing::IsWholeNumber(*real) && CellValueParsing::IsInInt64Range(*real)) {
-        integers.push_back(WholeToInt64(*real));
-      }
-    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
-      if (cells.IsBlankAt(row)) continue;
-      const auto& parsed = from_text.Get(cells, *id, [](std::string_view text) {
-        std::int64_t value = 0;
-        if (TryParseInt64(text, value) || CellValueParsing::TryParseWholeNumber(
-                                              TableCellValue::FromText(std::string(text)), value)) {
-          return std::optional<std::int64_t>(value);
-        }
-        return std::optional<std::int64_t>();
-      });
-      if (parsed) integers.push_back(*parsed);
-    }
-    // A boolean or a date never stands for a whole number.
-  }
-  return integers;
-}
-
-std::vector<double> ExtractNumbers(const SampleColumn& cells) {
-  std::vector<double> numbers;
-  PerText<std::optional<double>> from_text;
-  for (std::size_t row = 0; row < cells.size(); ++row) {
-    const SampleCell& cell = cells[row];
-    std::optional<double> x;
-    if (const std::int64_t* integer = std::get_if<std::int64_t>(&cell)) {
-      x = static_cast<double>(*integer);
-    } else if (const double* real = std::get_if<double>(&cell)) {
-      x = *real;
-    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
-      if (cells.IsBlankAt(row)) continue;
-      x = from_text.Get(cells, *id, [](std::string_view text) {
-        double value = 0;
-        return TryParseInvariantDouble(text, value) ? std::optional<double>(value)
-                                                    : std::optional<double>();
-      });
-    }
-    // NaN, and the infinities that held values or texts beyond the double
-    // range ("1e400") give, would turn a money range into NaN or infinity.
-    if (x && std::isfinite(*x)) numbers.push_back(*x);
-  }
-  return numbers;
-}
-
-std::vector<DateTime> ExtractDates(const SampleColumn& cells) {
-  std::vector<DateTime> dates;
-  PerText<std::optional<DateTime>> from_text;
-  const auto parse = [](std::string_view text) {
-    DateTime parsed;
-    return DateValueParsing::TryParseDate(text, parsed) ? std::optional(parsed) : std::nullopt;
-  };
-  for (std::size_t row = 0; row < cells.size(); ++row) {
-    if (cells.IsBlankAt(row)) continue;
-    const SampleCell& cell = cells[row];
-    if (const DateTime* date = std::get_if<DateTime>(&cell)) {
-      dates.push_back(*date);
-    } else if (const TextId* id = std::get_if<TextId>(&cell)) {
-      if (const auto& parsed = from_text.Get(cells, *id, parse)) dates.push_back(*parsed);
-    } else if (const std::optional<DateTime> parsed = parse(TextFormOf(cells, row))) {
-      // The text form of a number or boolean.
-      dates.push_back(*parsed);
-    }
-  }
-  return dates;
 }
 
 }  // namespace tabloom

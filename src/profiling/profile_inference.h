@@ -1,42 +1,19 @@
-// Profile inference: one profile per column of the sample table. A column's
+// Profile inference: the profile of one column of the sample table. A column's
 // kind comes from the types of its present (non-blank) cells, tested in a
 // fixed order with fixed shares; the result is then refined by the header's
 // wording and the shapes of its texts (profile_refinement.h).
 #ifndef TABLOOM_PROFILING_PROFILE_INFERENCE_H_
 #define TABLOOM_PROFILING_PROFILE_INFERENCE_H_
 
-#include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "profiling/column_profile.h"
-#include "profiling/profiling_options.h"
-#include "table/date_time.h"
-#include "table/excel_table_data.h"
 #include "table/sample_column.h"
 #include "table/table_cell_value.h"
-#include "table/worker_pool.h"
 
 namespace tabloom {
-
-/// The longest text (in UTF-16 units) that counts as a category. Categories
-/// are generated verbatim, so a long one would make every generated row long;
-/// a column of longer texts is free text, whose imitation is bounded.
-inline constexpr std::size_t kMaxCategoryUnits = 255;
-
-/// One profile per header of `table`, in header order, each made by
-/// `BuildColumnProfile` from the header and the column under it (a missing
-/// column counts as no cells). Throws
-/// `ArgumentOutOfRangeError` ("The added or subtracted value results in an
-/// un-representable DateTime. (Parameter 'value')") only when widening a flat
-/// date range would leave the calendar; nothing else in a table makes it fail.
-/// With `pool`, columns are profiled on its workers; the result and the
-/// error are the same. With `options.keep_patterns` each column is learned
-/// by `LearnColumnProfile` instead.
-std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool* pool = nullptr,
-                                         const ProfilingOptions& options = {});
 
 /// The final profile of the column `column_name` whose cells, in row order,
 /// are `column_cells` (blank cells are skipped). With n present cells, and
@@ -46,7 +23,8 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
 ///   booleans >= 90 %: `Boolean`, `TrueRatio` = trues / n;
 ///   texts >= 90 %: `Guid` if all are GUIDs, else `Email` if all are e-mail
 ///     addresses, else `Categorical` if 2 <= distinct <= max(10, n / 2)
-///     and no distinct text is longer than `kMaxCategoryUnits`, else `Text`;
+///     and no distinct text is longer than
+///     `ColumnValueHeuristics::kMaxCategoryUnits`, else `Text`;
 ///   dates >= 90 %: `DateTime` over the date cells' range;
 ///   numbers >= 90 %: all whole gives `SequentialInteger` (distinct, gapless,
 ///     at least two) or `Integer`, else `Decimal`; held NaN and infinities
@@ -54,7 +32,7 @@ std::vector<ColumnProfile> BuildProfiles(const ExcelTableData& table, WorkerPool
 ///   otherwise `Text` with every present cell's text.
 /// Every profile but an id profile then goes through `ApplyHeaderHints`.
 /// The profile's role is `ColumnHeaderHints::HeaderRole` of the header.
-/// Throws as `BuildProfiles`.
+/// Throws as `FinalizeProfile`.
 /// Texts are looked at once per distinct text, however many cells repeat
 /// one, and the profile's text lists refer to the column's texts rather
 /// than copy them.
@@ -75,26 +53,9 @@ ColumnProfile InferFromCellTypes(const std::string& column_name, const SampleCol
 /// largest whole number found (both 0 when none is) and `NextSequentialValue`
 /// one past the largest, or 1 when that is not positive (including the
 /// wrap-around past the largest 64-bit value). Passed through
-/// `FinalizeProfile`. Throws as `BuildProfiles`.
+/// `FinalizeProfile`, and throws as it does.
 ColumnProfile BuildIdColumnProfile(const std::string& column_name,
                                    const SampleColumn& present_cells);
-
-/// The whole number each present cell stands for, in order; cells that give
-/// none are left out. Takes held integers, whole doubles (within 1e-7) in
-/// [-2^63, 2^63] cut toward zero and saturated, and texts read as whole
-/// numbers ("42", " -7 ", "12.0", "1e3"). Never throws.
-std::vector<std::int64_t> ExtractIntegers(const SampleColumn& cells);
-
-/// The number each present cell stands for, in order: held integers and
-/// doubles, and texts in the invariant real-number form ("1.5e3"; not
-/// "1,500" or "$12"). Cells that give none are left out, and so are NaN and
-/// the infinities (held, or read from a text such as "1e400"). Never throws.
-std::vector<double> ExtractNumbers(const SampleColumn& cells);
-
-/// The date each present cell stands for, in order: held date-times, and
-/// texts that `DateValueParsing::TryParseDate` reads. Cells that give none are
-/// left out. Never throws.
-std::vector<DateTime> ExtractDates(const SampleColumn& cells);
 
 }  // namespace tabloom
 

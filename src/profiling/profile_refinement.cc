@@ -12,7 +12,6 @@
 
 #include "profiling/column_header_hints.h"
 #include "profiling/column_value_heuristics.h"
-#include "profiling/profile_inference.h"
 #include "table/clock.h"
 #include "table/number_text.h"
 #include "table/unicode_text.h"
@@ -91,7 +90,7 @@ ColumnProfile ApplyStatusHeader(const SampleColumn& present_cells, const ColumnP
   for (std::string_view text : samples->views) {
     if (!text.empty() && !seen.insert(text.data()).second) continue;
     // Statuses are short labels; a long text would be repeated in every row.
-    if (Utf16Length(text) > kMaxCategoryUnits) continue;
+    if (Utf16Length(text) > ColumnValueHeuristics::kMaxCategoryUnits) continue;
     tally.Add(text, 1);
   }
   std::vector<std::string> categories =
@@ -137,7 +136,7 @@ ColumnProfile ApplyKindHeader(std::string_view column_name, const SampleColumn& 
     });
   }
   if (ColumnHeaderHints::IsDateColumn(column_name)) {
-    const std::vector<DateTime> dates = ExtractDates(present_cells);
+    const std::vector<DateTime> dates = ColumnValueHeuristics::ExtractDates(present_cells);
     DateTime min;
     DateTime max;
     if (dates.empty()) {
@@ -210,7 +209,7 @@ ColumnProfile ApplyHeaderHints(std::string_view column_name, const SampleColumn&
   }
 
   if (ColumnHeaderHints::IsCurrencyColumn(column_name)) {
-    const std::vector<double> amounts = ExtractNumbers(present_cells);
+    const std::vector<double> amounts = ColumnValueHeuristics::ExtractNumbers(present_cells);
     if (!amounts.empty()) {
       const auto range = std::minmax_element(amounts.begin(), amounts.end());
       current = current.With([&](Members& m) {

@@ -29,8 +29,8 @@ const std::vector<std::string>& DefaultStatusCategories();
 ///     (kind only), US state (texts as samples), date (the cells' date range,
 ///     or from one year before today to today when no cell is a date),
 ///     status (`Categorical` over the distinct texts of at most
-///     `kMaxCategoryUnits` units, case-insensitively, each of weight 1;
-///     "Active" when there are none);
+///     `ColumnValueHeuristics::kMaxCategoryUnits` units, case-insensitively,
+///     each of weight 1; "Active" when there are none);
 ///  2. a phone header, or a `Categorical`/`Text` column of phone-shaped texts,
 ///     makes `Phone`; otherwise the same for addresses makes `Address`;
 ///  3. a money header over cells holding numbers makes `Currency` over their

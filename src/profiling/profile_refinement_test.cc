@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "profiling/profile_inference.h"
+#include "profiling/table_profiling.h"
 #include "table/clock.h"
 #include "table/errors.h"
 #include "table/testing/table_test_support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "profiling/profile_inference.h"
+#include "profiling/table_profiling.h"
 #include "profiling/testing/relation_fixtures.h"
 
 namespace tabloom {

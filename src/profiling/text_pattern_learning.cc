@@ -324,44 +324,6 @@ std::vector<ColumnProfile> WidenCodesForRows(std::vector<ColumnProfile> profiles
   return profiles;
 }
 
-PatternJsonValue TextPatternsToJson(const TextPatterns& patterns) {
-  PatternJsonValue json = PatternJsonValue::object();
-  if (patterns.code) json["code"] = patterns.code->ToText();
-  json["distinct"] = patterns.distinct;
-  if (patterns.email_style) json["email_style"] = *patterns.email_style;
-  if (patterns.persons_of) json["persons_of"] = *patterns.persons_of;
-  if (patterns.words) json["words"] = true;
-  if (!patterns.avoid_persons.empty()) json["avoid_persons"] = patterns.avoid_persons;
-  return json;
-}
-
-TextPatterns TextPatternsFromJson(const PatternJsonReader& patterns_reader) {
-  const PatternJsonReader reader = patterns_reader.Object(
-      "text", {"code", "distinct", "email_style", "persons_of", "words", "avoid_persons"});
-  TextPatterns patterns;
-  std::string error;
-  if (reader.Has("code")) {
-    CodeTemplate code;
-    if (!CodeTemplate::TryParse(reader.Text("code"), code, error)) {
-      reader.Fail("code", "is no code template: " + error + ".");
-    }
-    patterns.code = std::move(code);
-  }
-  if (reader.Has("distinct")) patterns.distinct = reader.Boolean("distinct");
-  if (reader.Has("email_style")) {
-    std::vector<EmailLocalStyle::Piece> pieces;
-    std::string style = reader.Text("email_style");
-    if (!EmailLocalStyle::TryParse(style, pieces, error)) {
-      reader.Fail("email_style", "is no e-mail style: " + error + ".");
-    }
-    patterns.email_style = std::move(style);
-  }
-  if (reader.Has("persons_of")) patterns.persons_of = reader.Text("persons_of");
-  if (reader.Has("words")) patterns.words = reader.Boolean("words");
-  if (reader.Has("avoid_persons")) patterns.avoid_persons = reader.Texts("avoid_persons");
-  return patterns;
-}
-
 std::string DescribeTextPatterns(const TextPatterns& patterns, const ColumnProfile& profile) {
   std::string text;
   if (patterns.code) {

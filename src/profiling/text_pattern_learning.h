@@ -1,8 +1,8 @@
 // Learning the text patterns of `--keep-patterns`: per column from its
 // cells, then linked across the table (a last-name column shares the persons
 // of its first-name column; addresses that spell the row's name share that
-// name's persons); widened for a run's row count, saved in the profile file
-// and described by `--explain`.
+// name's persons); widened for a run's row count and described by
+// `--explain`.
 #ifndef TABLOOM_PROFILING_TEXT_PATTERN_LEARNING_H_
 #define TABLOOM_PROFILING_TEXT_PATTERN_LEARNING_H_
 
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "profiling/column_profile.h"
-#include "profiling/pattern_json.h"
 #include "profiling/text_patterns.h"
 #include "table/excel_table_data.h"
 #include "table/sample_column.h"
@@ -49,12 +48,6 @@ bool LooksLikePersonNames(const std::vector<std::string_view>& texts);
 std::vector<ColumnProfile> WidenCodesForRows(std::vector<ColumnProfile> profiles, std::int64_t rows,
                                              std::vector<std::string>& notes);
 
-/// The "text" object of a column's saved patterns.
-PatternJsonValue TextPatternsToJson(const TextPatterns& patterns);
-/// Reads the "text" object of the patterns that `patterns_reader` reads;
-/// fails through it on an unknown member, a template or e-mail style that
-/// does not parse (with the reason), or a wrong type.
-TextPatterns TextPatternsFromJson(const PatternJsonReader& patterns_reader);
 /// What generation draws on, for `--explain`: the template, the e-mail
 /// style, the persons, the words, and "distinct".
 std::string DescribeTextPatterns(const TextPatterns& patterns, const ColumnProfile& profile);

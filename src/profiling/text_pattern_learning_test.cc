@@ -8,7 +8,7 @@
 
 #include "profiling/learned_patterns.h"
 #include "profiling/profile_file.h"
-#include "profiling/profile_inference.h"
+#include "profiling/table_profiling.h"
 #include "table/errors.h"
 #include "table/testing/table_test_support.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "profiling/profile_inference.h"
 #include "profiling/relation_columns.h"
+#include "profiling/table_profiling.h"
 #include "table/testing/table_test_support.h"
 
 namespace tabloom::relation_fixtures {

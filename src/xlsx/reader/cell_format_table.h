@@ -7,36 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "table/number_format_code.h"
 #include "xlsx/package/zip_archive.h"
 
 namespace tabloom {
-
-/// What a number format shows a number as.
-enum class NumberFormatKind : std::uint8_t {
-  kNumber,  ///< Neither a date nor a time.
-  kDate,    ///< A date, with or without a time of day.
-  kTime,    ///< A time or a duration, without a date.
-};
-
-/// True for the built-in number format ids that show dates or times: 14 to
-/// 22, 27 to 36, 45 to 47 and 50 to 58.
-bool IsBuiltInDateFormatId(std::int64_t id);
-
-/// The kind of a built-in number format id: times for 18 to 21 and 45 to 47,
-/// dates for the other ids of `IsBuiltInDateFormatId`.
-NumberFormatKind GetBuiltInFormatKind(std::int64_t id);
-
-/// The kind of a number format code. A date when the code shows a year, a
-/// day or a month; a time when it shows only hours, minutes, seconds, an
-/// elapsed time ([h], [mm], [ss]) or AM/PM; otherwise a number. "m" is
-/// minutes right after an hour or right before a second, else the month.
-/// Letters in quoted text, backslash escapes, the character after "_" or
-/// "*" and other square-bracket sections are literal.
-NumberFormatKind GetFormatCodeKind(std::string_view code);
 
 class CellFormatTable {
  public:

@@ -407,10 +407,7 @@ class WorksheetHandler : public XmlHandler {
         looks[i].width = std::prev(after)->width;
       }
       const NumberFormatCode& format = looks[i].number_format;
-      const NumberFormatKind kind = format.custom_code.empty()
-                                        ? GetBuiltInFormatKind(format.builtin_id)
-                                        : GetFormatCodeKind(format.custom_code);
-      if (!format.IsGeneral() && kind == NumberFormatKind::kTime) {
+      if (!format.IsGeneral() && GetNumberFormatKind(format) == NumberFormatKind::kTime) {
         looks[i].time_step_seconds = TimeStep(columns_[i]);
       }
     }
