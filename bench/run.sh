@@ -109,21 +109,24 @@ cat(nrow(read_excel(commandArgs(TRUE)[1])), "\n")' "$work/sample100k.xlsx"
     "$(ratio "$mib" "$t_mib")" ""
 done
 
-# The learned profiles and the seeded workbook must not depend on the
-# thread count.
+# The learned profiles, their explanation and the seeded workbook must not
+# depend on the thread count.
 for threads in 1 2 8; do
   "$build_dir/tabloom" "$work/sample100k.xlsx" --seed 7 --today 2024-06-01 --rows 20000 \
     --threads "$threads" --save-profile "$work/profile$threads.json" \
     -o "$work/seeded$threads.xlsx" >/dev/null
+  "$build_dir/tabloom" "$work/sample100k.xlsx" --today 2024-06-01 --explain \
+    --threads "$threads" >"$work/explain$threads.txt"
 done
 for threads in 2 8; do
   if ! cmp -s "$work/profile1.json" "$work/profile$threads.json" ||
+    ! cmp -s "$work/explain1.txt" "$work/explain$threads.txt" ||
     ! cmp -s "$work/seeded1.xlsx" "$work/seeded$threads.xlsx"; then
     echo "100,000-row sample: $threads threads differ from one thread" >&2
     exit 1
   fi
 done
-echo "100,000-row sample: profiles and seeded workbook identical at 1, 2 and 8 threads"
+echo "100,000-row sample: profiles, explanation and seeded workbook identical at 1, 2 and 8 threads"
 
 # Workbooks whose reading once cost more with more threads; each is read
 # or refused within the same bounds at any thread count.

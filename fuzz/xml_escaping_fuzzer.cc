@@ -21,7 +21,7 @@ class Collector : public tabloom::XmlHandler {
   void StartElement(const tabloom::XmlName&, const tabloom::XmlAttributes& attributes) override {
     if (const auto value = attributes.Get("a")) attribute_ = *value;
   }
-  void EndElement(const tabloom::XmlName&) override {}
+  void EndElement() override {}
   void Text(std::string_view text) override { text_ += text; }
 
   std::string text_;

@@ -74,14 +74,22 @@ struct SameStoredText {
 template <typename Predicate>
 bool AtLeastEightyPercent(std::span<const std::string_view> samples, Predicate predicate) {
   if (samples.empty()) return false;
+  const double needed = 0.8 * static_cast<double>(samples.size());
   std::unordered_map<std::string_view, bool, SameStoredText, SameStoredText> results;
+  // Decided as soon as the matches reach the share, or the misses leave too
+  // few samples to reach it.
   std::size_t count = 0;
+  std::size_t misses = 0;
   for (std::string_view sample : samples) {
     auto found = results.find(sample);
     if (found == results.end()) found = results.emplace(sample, predicate(sample)).first;
-    if (found->second) ++count;
+    if (found->second) {
+      if (static_cast<double>(++count) >= needed) return true;
+    } else if (static_cast<double>(samples.size() - ++misses) < needed) {
+      return false;
+    }
   }
-  return static_cast<double>(count) >= 0.8 * static_cast<double>(samples.size());
+  return false;
 }
 
 // The text form of a cell that holds no text (a number, boolean or date),
@@ -110,6 +118,9 @@ class PerText {
 
 TextList CollectStringSamples(const SampleColumn& cells) {
   TextListBuilder samples(cells.texts());
+  // Room for every cell at once: growing step by step would touch about
+  // twice the memory the list keeps.
+  samples.Reserve(cells.size());
   for (std::size_t row = 0; row < cells.size(); ++row) {
     if (cells.IsBlankAt(row)) continue;
     if (const TextId* id = std::get_if<TextId>(&cells[row])) {

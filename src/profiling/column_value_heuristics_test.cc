@@ -66,6 +66,23 @@ TEST(LooksLikePhoneTest, NeedsEightyPercent) {
   // 4 of 5 match, 4 >= 4.0.
   EXPECT_TRUE(ColumnValueHeuristics::LooksLikePhone(std::vector<std::string_view>{
       "555-123-4567", "(555) 987 6543", "555.111.2222", "5550001111", "n/a"}));
+  // The share holds whatever the order of matches and misses: the answer may
+  // come before the last sample, never another one.
+  const std::string_view p = "555-123-4567";
+  const std::string_view x = "n/a";
+  const struct {
+    std::vector<std::string_view> samples;
+    bool expected;
+  } orders[] = {
+      {{x, p, p, p, p}, true},                  // 4 of 5, the miss first
+      {{x, x, p, p, p, p, p, p, p, p}, true},   // 8 of 10
+      {{p, p, p, p, p, p, p, x, x, x}, false},  // 7 of 10, the misses last
+      {{x, x, x, p, p, p, p, p, p, p}, false},  // 7 of 10, the misses first
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.samples.size());
+    EXPECT_EQ(ColumnValueHeuristics::LooksLikePhone(order.samples), order.expected);
+  }
 }
 
 TEST(LooksLikeAddressTest, SingleSamples) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -68,14 +69,19 @@ ColumnProfile InferTextColumn(const std::string& column_name, const SampleColumn
   // of first appearance.
   std::vector<TextId> distinct;
   std::vector<std::int32_t> weights;
-  std::unordered_map<TextId, std::size_t> index_of;
-  for (TextId id : text_ids) {
-    const auto [it, inserted] = index_of.try_emplace(id, distinct.size());
-    if (inserted) {
-      distinct.push_back(id);
-      weights.push_back(1);
-    } else {
-      ++weights[it->second];
+  {
+    // Ids are dense in the pool: a flat table finds each text's place in
+    // `distinct` (plus one; 0 for none yet) without a node per text.
+    std::vector<std::uint32_t> place_of(cells.texts()->size(), 0);
+    for (TextId id : text_ids) {
+      std::uint32_t& place = place_of[static_cast<std::size_t>(id)];
+      if (place == 0) {
+        distinct.push_back(id);
+        weights.push_back(1);
+        place = static_cast<std::uint32_t>(distinct.size());
+      } else {
+        ++weights[place - 1];
+      }
     }
   }
   const auto all = [&](bool (*matches)(std::string_view)) {

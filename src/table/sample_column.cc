@@ -1,14 +1,18 @@
 #include "table/sample_column.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
 namespace tabloom {
 
-SampleColumn::SampleColumn() : texts_(std::make_shared<const TextPool>()) {}
+SampleColumn::SampleColumn()
+    : texts_(std::make_shared<const TextPool>()),
+      cells_(std::make_shared<const std::vector<SampleCell>>()) {}
 
 SampleColumn::SampleColumn(std::shared_ptr<const TextPool> texts, std::vector<SampleCell> cells)
-    : texts_(std::move(texts)), cells_(std::move(cells)) {}
+    : texts_(std::move(texts)),
+      cells_(std::make_shared<const std::vector<SampleCell>>(std::move(cells))) {}
 
 SampleColumn SampleColumn::FromValues(std::span<const TableCellValue> values) {
   auto texts = std::make_shared<TextPool>();
@@ -33,7 +37,7 @@ SampleColumn SampleColumn::FromValues(std::span<const TableCellValue> values) {
 }
 
 bool SampleColumn::IsBlankAt(std::size_t row) const {
-  const SampleCell& cell = cells_[row];
+  const SampleCell& cell = (*cells_)[row];
   if (std::holds_alternative<std::monostate>(cell)) return true;
   const TextId* id = std::get_if<TextId>(&cell);
   return id != nullptr && texts_->IsBlank(*id);
@@ -53,16 +57,20 @@ TableCellValue SampleColumn::ValueAt(std::size_t row) const {
       return TableCellValue::FromInteger(value);
     }
   };
-  return std::visit(ValueOf{*texts_}, cells_[row]);
+  return std::visit(ValueOf{*texts_}, (*cells_)[row]);
 }
 
 SampleColumn SampleColumn::Present() const {
+  std::size_t row = 0;
+  while (row < size() && !IsBlankAt(row)) ++row;
+  if (row == size()) return *this;
   std::vector<SampleCell> present;
   // Reserving touches no memory; growing step by step would touch about
   // twice the cells kept.
-  present.reserve(cells_.size());
-  for (std::size_t row = 0; row < cells_.size(); ++row) {
-    if (!IsBlankAt(row)) present.push_back(cells_[row]);
+  present.reserve(size() - 1);
+  present.assign(cells_->begin(), cells_->begin() + static_cast<std::ptrdiff_t>(row));
+  for (++row; row < size(); ++row) {
+    if (!IsBlankAt(row)) present.push_back((*cells_)[row]);
   }
   return SampleColumn(texts_, std::move(present));
 }

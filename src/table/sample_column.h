@@ -32,10 +32,10 @@ class SampleColumn {
   /// A column holding `values`, each text interned into a new pool.
   static SampleColumn FromValues(std::span<const TableCellValue> values);
 
-  std::size_t size() const { return cells_.size(); }
-  bool empty() const { return cells_.empty(); }
-  const std::vector<SampleCell>& cells() const { return cells_; }
-  const SampleCell& operator[](std::size_t row) const { return cells_[row]; }
+  std::size_t size() const { return cells_->size(); }
+  bool empty() const { return cells_->empty(); }
+  const std::vector<SampleCell>& cells() const { return *cells_; }
+  const SampleCell& operator[](std::size_t row) const { return (*cells_)[row]; }
 
   /// The pool the texts of the cells live in; a holder of the pointer keeps
   /// every text view of this column valid.
@@ -47,12 +47,15 @@ class SampleColumn {
   /// The value in `row` as a `TableCellValue`; copies a held text.
   TableCellValue ValueAt(std::size_t row) const;
 
-  /// The cells that are not blank, in order, over the same pool.
+  /// The cells that are not blank, in order, over the same pool. A column
+  /// without blank cells shares its cells with the result rather than
+  /// copying them.
   SampleColumn Present() const;
 
  private:
   std::shared_ptr<const TextPool> texts_;
-  std::vector<SampleCell> cells_;
+  // Shared by the columns that hold the same cells.
+  std::shared_ptr<const std::vector<SampleCell>> cells_;
 };
 
 }  // namespace tabloom

@@ -48,6 +48,12 @@ TEST(SampleColumnTest, PresentKeepsTheNonBlankCellsOverTheSamePool) {
   EXPECT_EQ(present.ValueAt(0), TableCellValue::FromText("a"));
   EXPECT_EQ(present.ValueAt(1), TableCellValue::FromInteger(3));
   EXPECT_EQ(present[2], present[0]);
+
+  // Without a blank cell the cells are shared, not copied.
+  const SampleColumn full = SampleColumn::FromValues(
+      std::vector{TableCellValue::FromText("a"), TableCellValue::FromInteger(3)});
+  EXPECT_EQ(full.Present().cells().data(), full.cells().data());
+  EXPECT_EQ(full.Present().size(), 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "table/unicode_text.h"
 
@@ -17,16 +18,18 @@ std::uint64_t SlotOf(std::uint32_t id, std::size_t hash) {
 
 }  // namespace
 
+// Blocks are left unfilled: only the bytes of stored texts are ever read,
+// and filling a block would touch pages that a small pool never uses.
 std::string_view TextPool::Store(std::string_view text) {
   if (text.empty()) return {};
   char* at = nullptr;
   if (text.size() > kBlockBytes / 4) {
     // A long text gets an allocation of its own, so that blocks waste little.
-    blocks_.push_back(std::make_unique<char[]>(text.size()));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
     at = blocks_.back().get();
   } else {
     if (text.size() > block_left_) {
-      blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
       block_ = blocks_.back().get();
       block_left_ = kBlockBytes;
     }
@@ -38,21 +41,26 @@ std::string_view TextPool::Store(std::string_view text) {
   return std::string_view(at, text.size());
 }
 
+std::size_t TextPool::Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
 void TextPool::Grow() {
-  std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  // Small at first: a pool may hold few texts (a piece's, a shard's).
+  std::size_t size = std::max<std::size_t>(slots_.size(), 64);
+  while ((texts_.size() + 1) * 2 > size) size *= 2;
+  std::vector<std::uint64_t> slots(size, 0);
   const std::size_t mask = slots.size() - 1;
   for (std::size_t id = 0; id < texts_.size(); ++id) {
-    const std::size_t hash = std::hash<std::string_view>{}(texts_[id]);
+    const std::size_t hash = Hash(texts_[id]);
     std::size_t at = hash & mask;
     while (slots[at] != 0) at = (at + 1) & mask;
     slots[at] = SlotOf(static_cast<std::uint32_t>(id), hash);
   }
   slots_ = std::move(slots);
+  filed_ = texts_.size();
 }
 
-TextId TextPool::Intern(std::string_view text) {
-  if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
-  const std::size_t hash = std::hash<std::string_view>{}(text);
+TextId TextPool::Intern(std::string_view text, std::size_t hash) {
+  if (filed_ < texts_.size() || (texts_.size() + 1) * 2 > slots_.size()) Grow();
   const std::uint64_t tag = static_cast<std::uint64_t>(hash) << 32;
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash & mask;
@@ -68,7 +76,22 @@ TextId TextPool::Intern(std::string_view text) {
   blank_.push_back(tabloom::IsBlank(stored));
   text_bytes_ += stored.size();
   slots_[at] = SlotOf(id, hash);
+  ++filed_;
   return static_cast<TextId>(id);
+}
+
+TextId TextPool::AddStored(std::string_view text) {
+  const auto id = static_cast<std::uint32_t>(texts_.size());
+  texts_.push_back(text);
+  blank_.push_back(tabloom::IsBlank(text));
+  text_bytes_ += text.size();
+  return static_cast<TextId>(id);
+}
+
+void TextPool::TakeStorage(TextPool& other) {
+  blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
+  other = TextPool();
 }
 
 }  // namespace tabloom

@@ -17,9 +17,26 @@ enum class TextId : std::uint32_t {};
 
 class TextPool {
  public:
+  /// The hash `Intern` files `text` under.
+  static std::size_t Hash(std::string_view text);
+
   /// The id of `text`, adding it when the pool does not hold it yet. Views
   /// handed out earlier stay valid. Costs one hash of `text`.
-  TextId Intern(std::string_view text);
+  TextId Intern(std::string_view text) { return Intern(text, Hash(text)); }
+  /// As `Intern`, with the hash already worked out.
+  /// REQUIRES: `hash` == `Hash(text)`.
+  TextId Intern(std::string_view text, std::size_t hash);
+
+  /// Gives `text` the next id without copying or hashing it: a pool built
+  /// from texts stored elsewhere, whose storage it takes over with
+  /// `TakeStorage`.
+  /// REQUIRES: the pool holds no text equal to `text`, and `text` lies in
+  /// storage this pool holds or takes over before the view is used.
+  TextId AddStored(std::string_view text);
+
+  /// Takes over the storage of `other`'s texts (views of them stay valid
+  /// and now live as long as this pool) and leaves `other` empty.
+  void TakeStorage(TextPool& other);
 
   /// The text with id `id`; valid as long as the pool lives.
   /// REQUIRES: `id` came from this pool.
@@ -39,6 +56,7 @@ class TextPool {
   static std::size_t Index(TextId id) { return static_cast<std::size_t>(id); }
   // A copy of `text` in a block that never moves.
   std::string_view Store(std::string_view text);
+  // Makes room for one more text and files every text in the slots.
   void Grow();
 
   // Texts are copied into large blocks, one allocation for many texts.
@@ -51,6 +69,9 @@ class TextPool {
   // and the low bits of the text's hash in its high half, so that a probe
   // reads one array and compares texts only when the hashes agree.
   std::vector<std::uint64_t> slots_;
+  // The texts filed in `slots_`: those before the others added by
+  // `AddStored`, which are filed only once `Intern` needs them.
+  std::size_t filed_ = 0;
   std::size_t text_bytes_ = 0;
 };
 

@@ -32,7 +32,7 @@ class RelationshipsHandler : public XmlHandler {
         attributes.Get("TargetMode") == std::optional<std::string_view>("External");
     out_.push_back(std::move(relationship));
   }
-  void EndElement(const XmlName&) override { --depth_; }
+  void EndElement() override { --depth_; }
   void Text(std::string_view) override {}
 
  private:

@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -18,15 +19,21 @@ constexpr char kNamespaceSeparator = '\x01';
 
 }  // namespace
 
-XmlName XmlAttributes::Split(std::string_view expanded) {
-  const std::size_t pos = expanded.find(kNamespaceSeparator);
-  if (pos == std::string_view::npos) return XmlName{{}, expanded};
-  return XmlName{expanded.substr(0, pos), expanded.substr(pos + 1)};
+XmlName XmlAttributes::Split(const char* expanded) {
+  // One pass to the separator, then the short local name.
+  const char* separator = std::strchr(expanded, kNamespaceSeparator);
+  if (separator == nullptr) return XmlName{{}, expanded};
+  return XmlName{std::string_view(expanded, static_cast<std::size_t>(separator - expanded)),
+                 separator + 1};
 }
 
 std::optional<std::string_view> XmlAttributes::Get(std::string_view local) const {
   for (const char** pair = pairs_; *pair != nullptr; pair += 2) {
-    if (local == *pair) return pair[1];
+    // Compared in place: measuring each name first would read it twice.
+    const char* name = *pair;
+    std::size_t i = 0;
+    while (i < local.size() && name[i] == local[i]) ++i;
+    if (i == local.size() && name[i] == '\0') return pair[1];
   }
   return std::nullopt;
 }
@@ -95,12 +102,12 @@ void XmlStreamParser::OnStart(void* self, const char* name, const char** attribu
   }
 }
 
-void XmlStreamParser::OnEnd(void* self, const char* name) {
+void XmlStreamParser::OnEnd(void* self, const char* /*name*/) {
   auto& parser = *static_cast<XmlStreamParser*>(self);
   if (parser.error_) return;
   --parser.depth_;
   try {
-    parser.handler_.EndElement(XmlAttributes::Split(name));
+    parser.handler_.EndElement();
   } catch (...) {
     parser.Stop(std::current_exception());
   }

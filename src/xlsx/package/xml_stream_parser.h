@@ -44,7 +44,7 @@ class XmlAttributes {
   }
 
   /// Splits an expat expanded name into URI and local name.
-  static XmlName Split(std::string_view expanded);
+  static XmlName Split(const char* expanded);
 
  private:
   const char** pairs_;
@@ -54,7 +54,9 @@ class XmlHandler {
  public:
   virtual ~XmlHandler() = default;
   virtual void StartElement(const XmlName& name, const XmlAttributes& attributes) = 0;
-  virtual void EndElement(const XmlName& name) = 0;
+  /// The innermost element not yet ended ends. Its name is not passed:
+  /// working it out for every end tag costs time that no handler needs.
+  virtual void EndElement() = 0;
   /// Character data, possibly split over several calls.
   virtual void Text(std::string_view text) = 0;
 };

@@ -23,9 +23,11 @@ class RecordingHandler : public XmlHandler {
     }
     if (auto plain = attributes.Get("a")) event += " a=" + std::string(*plain);
     events.push_back(event + ">");
+    open.emplace_back(name.local);
   }
-  void EndElement(const XmlName& name) override {
-    events.push_back("</" + std::string(name.local) + ">");
+  void EndElement() override {
+    events.push_back("</" + open.back() + ">");
+    open.pop_back();
   }
   void Text(std::string_view text) override {
     if (!events.empty() && events.back().front() == '"') {
@@ -35,6 +37,7 @@ class RecordingHandler : public XmlHandler {
     }
   }
   std::vector<std::string> events;
+  std::vector<std::string> open;  // The local names of the open elements.
 };
 
 std::vector<std::string> Parse(std::string_view xml, std::size_t chunk_size) {

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -59,23 +62,25 @@ std::uint32_t InflateRaw(const Read& read, const Take& take, const Fail& fail) {
   const auto state = std::make_unique<inflate_state>();
   isal_inflate_init(state.get());
   state->crc_flag = ISAL_GZIP_NO_HDR;
-  std::string input(kChunkSize, '\0');
-  std::string output(kInflatedChunkSize, '\0');
+  // Left unfilled: a small part writes to few of their pages, and pages
+  // touched for nothing cost time.
+  const auto input = std::make_unique_for_overwrite<char[]>(kChunkSize);
+  const auto output = std::make_unique_for_overwrite<char[]>(kInflatedChunkSize);
   bool input_ended = false;
   while (state->block_state != ISAL_BLOCK_FINISH) {
     if (state->avail_in == 0 && !input_ended) {
-      const std::size_t count = read(input);
+      const std::size_t count = read(std::span<char>(input.get(), kChunkSize));
       input_ended = count == 0;
-      state->next_in = reinterpret_cast<std::uint8_t*>(input.data());
+      state->next_in = reinterpret_cast<std::uint8_t*>(input.get());
       state->avail_in = static_cast<std::uint32_t>(count);
     }
-    state->next_out = reinterpret_cast<std::uint8_t*>(output.data());
-    state->avail_out = static_cast<std::uint32_t>(output.size());
+    state->next_out = reinterpret_cast<std::uint8_t*>(output.get());
+    state->avail_out = static_cast<std::uint32_t>(kInflatedChunkSize);
     const std::uint32_t available = state->avail_in;
     if (isal_inflate(state.get()) < 0) fail(LibzipErrorText(ZIP_ER_COMPRESSED_DATA));
-    const std::size_t produced = output.size() - state->avail_out;
+    const std::size_t produced = kInflatedChunkSize - state->avail_out;
     if (produced > 0) {
-      take(std::string_view(output.data(), produced));
+      take(std::string_view(output.get(), produced));
     } else if (state->block_state != ISAL_BLOCK_FINISH &&
                (input_ended || (available > 0 && state->avail_in == available))) {
       // The stream ended early, or the data makes no progress.
@@ -254,7 +259,7 @@ void ZipArchive::StreamEntry(const std::string& name,
   std::unique_ptr<zip_file_t, FileCloser> file(
       zip_fopen(archive_.get(), name.c_str(), deflated ? ZIP_FL_COMPRESSED : 0));
   if (!file) fail(ErrorText(zip_get_error(archive_.get())));
-  const auto read = [&](std::string& buffer) {
+  const auto read = [&](std::span<char> buffer) {
     const zip_int64_t count = zip_fread(file.get(), buffer.data(), buffer.size());
     if (count < 0) fail(ErrorText(zip_file_get_error(file.get())));
     return static_cast<std::size_t>(count);
@@ -263,8 +268,9 @@ void ZipArchive::StreamEntry(const std::string& name,
   if (deflated) {
     if (InflateRaw(read, take, fail) != stat.crc) fail(LibzipErrorText(ZIP_ER_CRC));
   } else {
-    std::string chunk(kChunkSize, '\0');
-    while (const std::size_t count = read(chunk)) take(std::string_view(chunk.data(), count));
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
+    while (const std::size_t count = read(std::span<char>(chunk.get(), kChunkSize)))
+      take(std::string_view(chunk.get(), count));
   }
   // libzip checks the CRC but not that the data has the recorded size.
   if (has_size && entry_read != stat.size) fail(kSizeMismatch);

@@ -45,7 +45,7 @@ class StylesHandler : public XmlHandler {
       format_ids_.push_back(ParseIdOrZero(attributes.Get("numFmtId")));
     }
   }
-  void EndElement(const XmlName&) override {
+  void EndElement() override {
     if (--depth_ == 1) section_ = Section::kOther;
   }
   void Text(std::string_view) override {}

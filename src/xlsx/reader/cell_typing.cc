@@ -190,14 +190,22 @@ std::optional<std::size_t> SharedStringIndex(const CellData& cell, const CellCon
 }
 
 std::string GetCellText(const CellData& cell, const CellContext& context) {
+  std::string buffer;
+  return std::string(GetCellText(cell, context, buffer));
+}
+
+std::string_view GetCellText(const CellData& cell, const CellContext& context,
+                             std::string& buffer) {
   if (TypeIs(cell, "s") && context.shared_strings != nullptr) {
     // An index outside the items falls back to the digits below.
     if (const std::optional<std::size_t> index = SharedStringIndex(cell, context))
-      return std::string(context.shared_strings->Get(*index));
-  } else if (TypeIs(cell, "inlineStr")) {
-    return SpreadsheetMl::DecodeEscapes(cell.inner_text);
+      return context.shared_strings->Get(*index);
   }
-  return SpreadsheetMl::DecodeEscapes(cell.value ? *cell.value : cell.inner_text);
+  const std::string_view raw =
+      TypeIs(cell, "inlineStr") || !cell.value ? std::string_view(cell.inner_text) : *cell.value;
+  if (raw.find("_x") == std::string_view::npos) return raw;
+  buffer = SpreadsheetMl::DecodeEscapes(raw);
+  return buffer;
 }
 
 // The text of a header cell as a spreadsheet program shows it: a number in a

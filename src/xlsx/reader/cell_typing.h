@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "table/table_cell_value.h"
 #include "xlsx/reader/cell_format_table.h"
@@ -45,6 +46,11 @@ struct CellContext {
 /// table gives the digits themselves), the inline string, or the `v` text
 /// (the whole inner text without a `v`), with `_xHHHH_` escapes decoded.
 std::string GetCellText(const CellData& cell, const CellContext& context);
+
+/// `GetCellText` without a copy where the text can be read in place: the
+/// view is into `cell`, the shared strings or, when escapes were decoded,
+/// `buffer`.
+std::string_view GetCellText(const CellData& cell, const CellContext& context, std::string& buffer);
 
 /// The index of the shared string an "s" cell names, when the table holds
 /// it. Such a cell's value depends on nothing else, so a caller may type it

@@ -74,7 +74,7 @@ class WorkbookHandler : public XmlHandler {
       info_.sheets.push_back(std::move(sheet));
     }
   }
-  void EndElement(const XmlName&) override {
+  void EndElement() override {
     if (--depth_ == 1) in_sheets_ = false;
   }
   void Text(std::string_view) override {}

@@ -25,7 +25,7 @@ class SharedStringsHandler : public XmlHandler {
     leaf_.clear();
   }
 
-  void EndElement(const XmlName&) override {
+  void EndElement() override {
     // Only leaf elements carry the item's text; white space between child
     // elements is layout.
     if (leaf_open_) {

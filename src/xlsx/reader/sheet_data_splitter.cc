@@ -22,6 +22,11 @@ constexpr std::size_t kMaxHeldHeadBytes = std::size_t{1} << 20;
 // cell, comment or CDATA section) never has to be held whole.
 constexpr std::size_t kMaxHeldPieceBytes = std::size_t{4} << 20;
 
+// The most bytes of rows added to a piece at a time.
+constexpr std::size_t kBodySliceBytes = 64 * 1024;
+// Room a piece's buffer is given beyond the piece's size: a slice.
+constexpr std::size_t kPieceRoomBytes = kBodySliceBytes;
+
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The value of pseudo-attribute `name` of an XML declaration, or none.
@@ -61,16 +66,25 @@ SheetDataSplitter::SheetDataSplitter(std::size_t piece_bytes, Sink& sink)
     : piece_bytes_(piece_bytes), sink_(sink) {}
 
 void SheetDataSplitter::Feed(std::string_view bytes) {
-  if (state_ == State::kOutside) {
-    sink_.Outside(bytes);
-    return;
-  }
-  held_.append(bytes);
-  if (state_ == State::kProlog) CheckProlog();
-  if (state_ == State::kHead) ScanHead();
-  if (state_ == State::kBody) {
-    ScanBody();
-    if (state_ == State::kBody && held_.size() > piece_bytes_ + kMaxHeldPieceBytes) PassRest();
+  while (true) {
+    if (state_ == State::kOutside) {
+      if (!bytes.empty()) sink_.Outside(bytes);
+      return;
+    }
+    // The rows are taken a slice at a time, so that a piece is cut as soon
+    // as it is full and the buffer it is gathered in rarely outgrows the
+    // room it was given.
+    const std::size_t take =
+        state_ == State::kBody ? std::min(bytes.size(), kBodySliceBytes) : bytes.size();
+    held_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (state_ == State::kProlog) CheckProlog();
+    if (state_ == State::kHead) ScanHead();
+    if (state_ == State::kBody) {
+      ScanBody();
+      if (state_ == State::kBody && held_.size() > piece_bytes_ + kMaxHeldPieceBytes) PassRest();
+    }
+    if (bytes.empty()) return;
   }
 }
 
@@ -254,11 +268,12 @@ void SheetDataSplitter::ScanBody() {
       if (*row) {
         // Keep what follows the cut and hand over the piece without
         // copying it.
-        std::string after = held_.substr(at);
+        std::string after = sink_.SpareBuffer();
+        after.reserve(piece_bytes_ + kPieceRoomBytes);
+        after.assign(held_, at);
         held_.resize(at);
         sink_.Rows(std::move(held_));
         held_ = std::move(after);
-        held_.reserve(piece_bytes_ + 64 * 1024);
         scan_ = 0;
         markup_checked_ = 0;
         continue;

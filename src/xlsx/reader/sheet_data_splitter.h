@@ -34,6 +34,9 @@ class SheetDataSplitter {
     /// The next piece of the rows, in order. Called only between the end of
     /// the `sheetData` start tag and its end tag.
     virtual void Rows(std::string piece) = 0;
+    /// A buffer to gather the next piece in: one whose piece has been
+    /// parsed, so that its memory serves again, or an empty one.
+    virtual std::string SpareBuffer() { return {}; }
   };
 
   /// Pieces are cut at the first `row` start tag at or after

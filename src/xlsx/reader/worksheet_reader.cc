@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "table/concurrent_text_store.h"
 #include "table/date_value_parsing.h"
 #include "table/errors.h"
 #include "table/number_text.h"
@@ -71,18 +72,19 @@ class CellBlocks {
 
 // What each shared string types as, worked out once for the whole sheet by
 // the first piece that cites it, however many pieces cite it: typing reads
-// the whole text, which may be long. Pieces that cite a string being typed
-// wait for it.
+// the whole text, which may be long. A text is filed in the table's store
+// then, once. Pieces that cite a string being typed wait for it.
 class SharedStringTypes {
  public:
   enum class Kind : std::uint8_t { kUntyped, kTyping, kBlank, kDate, kText };
 
-  explicit SharedStringTypes(const SharedStringTable& strings)
-      : strings_(strings), kinds_(new std::atomic<Kind>[strings.size()]) {}
+  SharedStringTypes(const SharedStringTable& strings, ConcurrentTextStore& store)
+      : strings_(strings), store_(store), kinds_(new std::atomic<Kind>[strings.size()]) {}
 
-  // The kind of shared string `index`; `date` is set for a date.
+  // The kind of shared string `index`; `date` is set for a date, `stored`
+  // for a text.
   // REQUIRES: index < the number of shared strings.
-  Kind Type(std::size_t index, DateTime& date) {
+  Kind Type(std::size_t index, DateTime& date, StoredText& stored) {
     std::atomic<Kind>& kind = kinds_[index];
     Kind now = kind.load();
     if (now == Kind::kUntyped && kind.compare_exchange_strong(now, Kind::kTyping)) {
@@ -97,6 +99,9 @@ class SharedStringTypes {
     if (now == Kind::kDate) {
       const std::lock_guard lock(mutex_);
       date = dates_.at(index);
+    } else if (now == Kind::kText) {
+      const std::lock_guard lock(mutex_);
+      stored = texts_.at(index);
     }
     return now;
   }
@@ -106,16 +111,23 @@ class SharedStringTypes {
     const std::string_view text = strings_.Get(index);
     if (IsBlank(text)) return Kind::kBlank;
     DateTime date;
-    if (!DateValueParsing::TryParseDate(text, date)) return Kind::kText;
+    if (!DateValueParsing::TryParseDate(text, date)) {
+      const StoredText stored = store_.Intern(text);
+      const std::lock_guard lock(mutex_);
+      texts_.emplace(index, stored);
+      return Kind::kText;
+    }
     const std::lock_guard lock(mutex_);
     dates_.emplace(index, date);
     return Kind::kDate;
   }
 
   const SharedStringTable& strings_;
+  ConcurrentTextStore& store_;
   std::unique_ptr<std::atomic<Kind>[]> kinds_;
   std::mutex mutex_;
   std::unordered_map<std::size_t, DateTime> dates_;
+  std::unordered_map<std::size_t, StoredText> texts_;
 };
 
 // Streams the `worksheet` element: the first `row` of its first `sheetData`
@@ -126,24 +138,31 @@ class SharedStringTypes {
 // that typing cells needs.
 class WorksheetHandler : public XmlHandler {
  public:
+  // With a `store`, the table's texts are filed there (the read in pieces,
+  // whose pieces file theirs there too) rather than in a pool of its own.
   WorksheetHandler(const std::string& entry, const CellTyping::CellContext& context,
-                   TextBudget& budget, std::function<void()> load_cell_parts)
+                   TextBudget& budget, std::function<void()> load_cell_parts,
+                   ConcurrentTextStore* store = nullptr)
       : entry_(entry),
         context_(context),
-        budget_(budget),
-        load_cell_parts_(std::move(load_cell_parts)) {}
+        budget_(&budget),
+        load_cell_parts_(std::move(load_cell_parts)),
+        store_(store) {}
 
   // A handler for a piece of the data rows, parsed under two wrapping
   // elements that stand for the worksheet and its `sheetData`, with the
-  // headers already known. Its texts go to a pool of its own; a shared
-  // string is kept by its index. Every kept row counts its cells in
+  // headers already known. Its texts go to `store`, which may hold
+  // `store_limit` bytes of them, and its cells number them in the order
+  // they first appear in the piece. Every kept row counts its cells in
   // `cell_count`, which all pieces share.
   WorksheetHandler(const std::string& entry, const CellTyping::CellContext& context,
-                   TextBudget& budget, const std::vector<std::int64_t>& header_positions,
+                   ConcurrentTextStore& store, std::size_t store_limit,
+                   const std::vector<std::int64_t>& header_positions,
                    std::atomic<std::size_t>& cell_count, SharedStringTypes* shared_types)
       : entry_(entry),
         context_(context),
-        budget_(budget),
+        store_(&store),
+        store_limit_(store_limit),
         shared_cell_count_(&cell_count),
         shared_types_(shared_types),
         is_piece_(true),
@@ -158,6 +177,8 @@ class WorksheetHandler : public XmlHandler {
   bool ReadyForPieces() const { return in_sheet_data_ && depth_ == 2 && width_ > 0; }
 
   const std::vector<std::int64_t>& header_positions() const { return header_positions_; }
+  // The bytes of text the store may hold, known once the headers are.
+  std::size_t store_limit() const { return store_limit_; }
 
   // The cells the table holds so far.
   std::size_t CellCount() const { return row_count_ * width_; }
@@ -172,19 +193,36 @@ class WorksheetHandler : public XmlHandler {
     for (std::vector<SampleCell>& column : columns_) column.reserve(rows);
   }
 
+  // Files the texts of a piece's pool in the store, all at once, and frees
+  // what only parsing the piece needed.
+  // REQUIRES: a piece handler whose parse has ended.
+  void FileTexts() {
+    std::vector<std::string_view> texts(texts_->size());
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = texts_->Get(static_cast<TextId>(i));
+    std::vector<StoredText> stored(texts.size());
+    store_->InternAll(texts, pooled_hashes_, stored);
+    CheckStoreLimit();
+    for (LocalText& local : locals_) {
+      if (local.pooled) local = {stored[local.stored.handle], false};
+    }
+    texts_.reset();
+    local_of_pooled_ = {};
+    pooled_hashes_ = {};
+    text_types_ = {};
+    text_dates_ = {};
+    shared_cells_ = {};
+  }
+
   // Appends the rows a piece handler read, as if this handler had read them:
-  // its texts are interned here in the order they first appear, a shared
-  // string once for the whole sheet.
+  // its texts take the table's ids in the order they first appear, without
+  // being copied or hashed again.
+  // REQUIRES: both handlers file their texts in the same store.
   void Absorb(WorksheetHandler& piece) {
     AbsorbNotes(piece);
     if (piece.row_count_ == 0) return;
     if ((row_count_ + piece.row_count_) * width_ > kMaxTableCells) ThrowTooManyCells();
     std::vector<TextId> ids(piece.locals_.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      const LocalText local = piece.locals_[i];
-      ids[i] = local.shared ? SharedTextId(local.value)
-                            : Intern(piece.texts_->Get(static_cast<TextId>(local.value)));
-    }
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = TableId(piece.locals_[i].stored);
     for (std::size_t i = 0; i < width_; ++i) {
       std::vector<SampleCell>& column = columns_[i];
       if (column.size() + piece.row_count_ > column.capacity())
@@ -235,7 +273,7 @@ class WorksheetHandler : public XmlHandler {
     leaf_.clear();
   }
 
-  void EndElement(const XmlName&) override {
+  void EndElement() override {
     if (leaf_open_) {
       cell_.inner_text += leaf_;
       CheckLength(cell_.inner_text.size());
@@ -266,6 +304,12 @@ class WorksheetHandler : public XmlHandler {
   // Checks the sheet's shape and hands over the table. `warnings` gets what
   // looks misread first, so that it is shown even when the read fails.
   ExcelTableData Finish(std::string sheet_name, std::vector<std::string>& warnings) {
+    if (store_ != nullptr) {
+      // The table keeps the texts; what indexed them in the store goes.
+      store_->MoveStorageTo(*texts_);
+      budget_->Add(texts_->TextBytes());
+      id_of_handle_ = {};
+    }
     NoteMisreadings(warnings);
     if (!has_sheet_data_) throw InvalidOperationError("The worksheet has no row data.");
     if (!seen_row_) throw InvalidOperationError("The worksheet is empty.");
@@ -537,14 +581,20 @@ class WorksheetHandler : public XmlHandler {
   }
 
   void StartCell(const XmlAttributes& attributes) {
-    cell_ = CellTyping::CellData();
     cell_has_formula_ = false;
-    const auto copy = [](std::optional<std::string_view> value) {
-      return value ? std::optional<std::string>(*value) : std::nullopt;
+    // The fields are set in place, so that their buffers serve every cell.
+    const auto set = [](std::optional<std::string>& field, std::optional<std::string_view> value) {
+      if (value) {
+        field.emplace(*value);
+      } else {
+        field.reset();
+      }
     };
-    cell_.reference = copy(attributes.Get("r"));
-    cell_.type = copy(attributes.Get("t"));
-    cell_.style = copy(attributes.Get("s"));
+    set(cell_.reference, attributes.Get("r"));
+    set(cell_.type, attributes.Get("t"));
+    set(cell_.style, attributes.Get("s"));
+    cell_.value.reset();
+    cell_.inner_text.clear();
   }
 
   void EndCell() {
@@ -566,7 +616,7 @@ class WorksheetHandler : public XmlHandler {
                                     std::to_string(kMaxSheetColumns) + " columns.");
       }
       const std::string_view name = TrimWhiteSpace(text);
-      budget_.Add(name.size());
+      budget_->Add(name.size());
       header_cells_.emplace_back(position, std::string(name));
       return;
     }
@@ -608,8 +658,10 @@ class WorksheetHandler : public XmlHandler {
       header_cells_.clear();
       headers_ = HeaderNames::MakeUnique(std::move(names));
       // Renaming adds at most "_" and a counter to a name.
-      budget_.Add(headers_.size() * 8);
+      budget_->Add(headers_.size() * 8);
       width_ = headers_.size();
+      // The rest of the budget is the table's texts'.
+      store_limit_ = TextBudget::kMaxKeptTextBytes - budget_->used();
       columns_.resize(width_);
       return;
     }
@@ -648,17 +700,24 @@ class WorksheetHandler : public XmlHandler {
       return Keep(CellTyping::ParseTableCellValue(cell_, context_));
     if (const std::optional<std::size_t> index = CellTyping::SharedStringIndex(cell_, context_))
       return TypeSharedString(*index);
-    std::string text = CellTyping::GetCellText(cell_, context_);
+    const std::string_view text = CellTyping::GetCellText(cell_, context_, text_buffer_);
     if (IsBlank(text)) return kEmptyCell;
     const TextId id = Intern(text);
     const auto slot = static_cast<std::size_t>(id);
-    if (slot >= typed_texts_.size()) typed_texts_.resize(slot + 1);
-    // A non-blank text never types as `Empty`, which marks "not yet typed".
-    if (std::holds_alternative<std::monostate>(typed_texts_[slot])) {
-      const TableCellValue value = CellTyping::ParseStringText(std::move(text));
-      typed_texts_[slot] = value.IfText() != nullptr ? SampleCell(id) : Keep(value);
+    if (slot >= text_types_.size()) text_types_.resize(slot + 1, kUntypedText);
+    if (text_types_[slot] == kUntypedText) {
+      // A non-blank string cell is a date when its text reads as one, else
+      // the text.
+      DateTime date;
+      if (DateValueParsing::TryParseDate(text, date)) {
+        text_types_[slot] = static_cast<std::uint32_t>(text_dates_.size());
+        text_dates_.push_back(date);
+      } else {
+        text_types_[slot] = kTextType;
+      }
     }
-    return typed_texts_[slot];
+    const std::uint32_t type = text_types_[slot];
+    return type == kTextType ? SampleCell(id) : SampleCell(text_dates_[type]);
   }
 
   SampleCell TypeSharedString(std::size_t index) {
@@ -667,12 +726,12 @@ class WorksheetHandler : public XmlHandler {
     SampleCell value = kEmptyCell;
     DateTime date;
     if (shared_types_ != nullptr) {
-      switch (shared_types_->Type(index, date)) {
+      StoredText stored;
+      switch (shared_types_->Type(index, date, stored)) {
         case SharedStringTypes::Kind::kDate: value = date; break;
         case SharedStringTypes::Kind::kText:
-          // The table takes the text from the shared strings when it takes
-          // the piece over: no copy here.
-          locals_.push_back({static_cast<std::uint32_t>(index), true});
+          CheckStoreLimit();
+          locals_.push_back({stored, false});
           value = static_cast<TextId>(locals_.size() - 1);
           break;
         case SharedStringTypes::Kind::kUntyped:
@@ -687,11 +746,6 @@ class WorksheetHandler : public XmlHandler {
       value = kEmptyCell;
     } else if (DateValueParsing::TryParseDate(text, date)) {
       value = date;
-    } else if (is_piece_) {
-      // The table takes the text from the shared strings when it takes
-      // the piece over: no copy here.
-      locals_.push_back({static_cast<std::uint32_t>(index), true});
-      value = static_cast<TextId>(locals_.size() - 1);
     } else {
       value = SharedTextId(index);
     }
@@ -712,16 +766,44 @@ class WorksheetHandler : public XmlHandler {
   // The id of `text` in this handler's cells: in the pool for the table;
   // in a piece, the order in which the piece's texts first appear.
   TextId Intern(std::string_view text) {
-    const std::size_t before = texts_->TextBytes();
-    const TextId id = texts_->Intern(text);
-    budget_.Add(texts_->TextBytes() - before);
-    if (!is_piece_) return id;
-    const auto pooled = static_cast<std::size_t>(id);
-    if (pooled == local_of_pooled_.size()) {
-      local_of_pooled_.push_back(static_cast<std::uint32_t>(locals_.size()));
-      locals_.push_back({static_cast<std::uint32_t>(pooled), false});
+    if (is_piece_) {
+      // The piece's own pool finds its repeats without locking anything;
+      // `FileTexts` files each of its texts in the store once at the end.
+      const std::size_t hash = TextPool::Hash(text);
+      const TextId id = texts_->Intern(text, hash);
+      const auto pooled = static_cast<std::size_t>(id);
+      if (pooled == local_of_pooled_.size()) {
+        local_of_pooled_.push_back(static_cast<std::uint32_t>(locals_.size()));
+        locals_.push_back({StoredText{{}, static_cast<std::uint32_t>(pooled)}, true});
+        pooled_hashes_.push_back(hash);
+      }
+      return static_cast<TextId>(local_of_pooled_[pooled]);
     }
-    return static_cast<TextId>(local_of_pooled_[pooled]);
+    if (store_ == nullptr) {
+      const std::size_t before = texts_->TextBytes();
+      const TextId id = texts_->Intern(text);
+      budget_->Add(texts_->TextBytes() - before);
+      return id;
+    }
+    const StoredText stored = store_->Intern(text);
+    CheckStoreLimit();
+    return TableId(stored);
+  }
+
+  // The store holds text for all pieces and the table together; past its
+  // share of the budget the read fails as one parse would.
+  void CheckStoreLimit() const {
+    if (store_->TextBytes() > store_limit_) TextBudget::ThrowOverLimit();
+  }
+
+  // The table's id of a stored text, giving it the next one when it is new.
+  TextId TableId(const StoredText& stored) {
+    if (stored.handle >= id_of_handle_.size()) {
+      id_of_handle_.resize(std::max<std::size_t>(stored.handle + 1, 2 * id_of_handle_.size()));
+    }
+    std::uint32_t& id = id_of_handle_[stored.handle];
+    if (id == 0) id = static_cast<std::uint32_t>(texts_->AddStored(stored.text)) + 1;
+    return static_cast<TextId>(id - 1);
   }
 
   SampleCell Keep(const TableCellValue& value) {
@@ -735,8 +817,12 @@ class WorksheetHandler : public XmlHandler {
 
   const std::string& entry_;
   const CellTyping::CellContext& context_;
-  TextBudget& budget_;
+  // Counts the headers and the table's texts; none in a piece.
+  TextBudget* budget_ = nullptr;
   std::function<void()> load_cell_parts_;
+  // Where texts are filed when reading in pieces, and the bytes it may hold.
+  ConcurrentTextStore* store_ = nullptr;
+  std::size_t store_limit_ = 0;
   // The cells of all pieces of the sheet, in a piece.
   std::atomic<std::size_t>* shared_cell_count_ = nullptr;
   // The types of the shared strings, in a piece of a sheet that has some.
@@ -769,16 +855,27 @@ class WorksheetHandler : public XmlHandler {
   std::vector<std::int64_t> header_positions_;
   std::shared_ptr<TextPool> texts_ = std::make_shared<TextPool>();
   std::unordered_map<std::size_t, SampleCell> shared_cells_;
-  // In a piece, what each text id of its cells stands for: a text of its
-  // pool or a shared string, in the order they first appear.
+  // With a store, the table's id + 1 of each handle (0 for none yet).
+  std::vector<std::uint32_t> id_of_handle_;
+  // In a piece, the text each id of its cells stands for, in the order they
+  // first appear: a stored text, or (`pooled`) a text of the piece's pool
+  // whose id there stands in `stored.handle` until `FileTexts` stores it.
   struct LocalText {
-    std::uint32_t value;
-    bool shared;
+    StoredText stored;
+    bool pooled = false;
   };
   std::vector<LocalText> locals_;
+  // The id among `locals_` and the hash of each text of the piece's pool.
   std::vector<std::uint32_t> local_of_pooled_;
-  // The value of a string cell by the id of its text; `Empty` until typed.
-  std::vector<SampleCell> typed_texts_;
+  std::vector<std::size_t> pooled_hashes_;
+  // What a string cell is by the id of its text: not yet typed, the text,
+  // or the date `text_dates_[type]`. Four bytes a text rather than a cell.
+  static constexpr std::uint32_t kUntypedText = 0xFFFFFFFF;
+  static constexpr std::uint32_t kTextType = 0xFFFFFFFE;
+  std::vector<std::uint32_t> text_types_;
+  std::vector<DateTime> text_dates_;
+  // Holds a cell's text when it cannot be read in place.
+  std::string text_buffer_;
   std::vector<SampleCell> row_;
   std::vector<std::vector<SampleCell>> columns_;
   // A piece keeps its rows one after the other, a cell per header each,
@@ -819,11 +916,13 @@ class WorksheetHandler : public XmlHandler {
 
 void TextBudget::Add(std::size_t bytes) {
   used_ += bytes;
-  if (used_ > limit_) {
-    throw InvalidOperationError("The workbook holds more than " +
-                                std::to_string(kMaxKeptTextBytes / (1024 * 1024)) +
-                                " MiB of text to keep, the limit for all text of a sample table.");
-  }
+  if (used_ > limit_) ThrowOverLimit();
+}
+
+void TextBudget::ThrowOverLimit() {
+  throw InvalidOperationError("The workbook holds more than " +
+                              std::to_string(kMaxKeptTextBytes / (1024 * 1024)) +
+                              " MiB of text to keep, the limit for all text of a sample table.");
 }
 
 namespace {
@@ -882,14 +981,14 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
 class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
-              WorksheetHandler& handler, XmlStreamParser& parser, const TextBudget& budget,
+              WorksheetHandler& handler, XmlStreamParser& parser, ConcurrentTextStore& store,
               int threads, WorkerPool& pool, WorksheetReader::PieceCounts* counts,
               std::optional<std::uint64_t> entry_bytes)
       : entry_(entry),
         context_(context),
         handler_(handler),
         parser_(parser),
-        budget_(budget),
+        store_(store),
         window_(std::min(2 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
         pool_(pool),
         counts_(counts),
@@ -926,12 +1025,10 @@ class PieceReader : public SheetDataSplitter::Sink {
       in_pieces_ = true;
       header_positions_ = handler_.header_positions();
       open_ = "<w" + parser_.NamespaceDeclarations() + "><d>";
-      // The shared strings have loaded by now: each piece may keep its
-      // share of the text the run may still keep.
-      piece_text_limit_ = (TextBudget::kMaxKeptTextBytes - budget_.used()) / window_;
+      store_limit_ = handler_.store_limit();
       cell_count_ = handler_.CellCount();
       if (context_.shared_strings != nullptr)
-        shared_types_ = std::make_unique<SharedStringTypes>(*context_.shared_strings);
+        shared_types_ = std::make_unique<SharedStringTypes>(*context_.shared_strings, store_);
       // The rows of the pieces are taken over on a thread of their own, so
       // that this one only inflates and cuts; without it (no workers, or
       // no thread to be had) they are taken over here.
@@ -951,14 +1048,25 @@ class PieceReader : public SheetDataSplitter::Sink {
       TakeOldest();
       lock.lock();
     }
-    pending_.push_back(
-        pool_.Submit([this, piece = std::move(piece)] { return ParsePiece(piece); }));
+    pending_.push_back(pool_.Submit([this, piece = std::move(piece)]() mutable {
+      PieceRows rows = ParsePiece(piece);
+      KeepSpare(std::move(piece));
+      return rows;
+    }));
     if (counts_ != nullptr) {
       ++counts_->pieces;
       counts_->most_held = std::max(counts_->most_held, Held());
     }
     lock.unlock();
     changed_.notify_all();
+  }
+
+  std::string SpareBuffer() override {
+    const std::lock_guard lock(spare_mutex_);
+    if (spare_.empty()) return {};
+    std::string buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
   }
 
   // Takes over the rows of every piece still being read.
@@ -973,9 +1081,8 @@ class PieceReader : public SheetDataSplitter::Sink {
   }
 
  private:
-  // The rows of one piece, with the budget their handler counts against.
+  // The rows of one piece.
   struct PieceRows {
-    std::unique_ptr<TextBudget> budget;
     std::unique_ptr<WorksheetHandler> rows;
     std::size_t bytes = 0;  // Of XML.
   };
@@ -997,18 +1104,27 @@ class PieceReader : public SheetDataSplitter::Sink {
     PieceReader& reader_;
   };
 
+  // Keeps the buffer of a parsed piece for a later one: gathering each
+  // piece in new memory would cost a page fault every few kilobytes.
+  void KeepSpare(std::string buffer) {
+    buffer.clear();
+    const std::lock_guard lock(spare_mutex_);
+    if (spare_.size() < window_) spare_.push_back(std::move(buffer));
+  }
+
   PieceRows ParsePiece(const std::string& piece) {
     const Parsing parsing(*this);
     PieceRows result;
     result.bytes = piece.size();
-    result.budget = std::make_unique<TextBudget>(piece_text_limit_);
-    result.rows = std::make_unique<WorksheetHandler>(
-        entry_, context_, *result.budget, header_positions_, cell_count_, shared_types_.get());
+    result.rows =
+        std::make_unique<WorksheetHandler>(entry_, context_, store_, store_limit_,
+                                           header_positions_, cell_count_, shared_types_.get());
     XmlStreamParser parser(entry_, *result.rows);
     parser.Feed(open_);
     parser.Feed(piece);
     parser.Feed("</d></w>");
     parser.Finish();
+    result.rows->FileTexts();
     return result;
   }
 
@@ -1065,14 +1181,14 @@ class PieceReader : public SheetDataSplitter::Sink {
   const CellTyping::CellContext& context_;
   WorksheetHandler& handler_;
   XmlStreamParser& parser_;
-  const TextBudget& budget_;
+  ConcurrentTextStore& store_;
   // How many pieces may wait or be parsed at once.
   std::size_t window_;
   WorkerPool& pool_;
   WorksheetReader::PieceCounts* counts_;
   bool in_pieces_ = false;
   // Fixed once pieces start, read by every worker.
-  std::size_t piece_text_limit_ = 0;
+  std::size_t store_limit_ = 0;
   std::vector<std::int64_t> header_positions_;
   std::string open_;
   // The cells of the table and of every piece parsed so far.
@@ -1094,6 +1210,9 @@ class PieceReader : public SheetDataSplitter::Sink {
   bool closing_ = false;
   std::exception_ptr error_;
   std::thread taker_;
+  // Buffers of parsed pieces, for the pieces still to come.
+  std::mutex spare_mutex_;
+  std::vector<std::string> spare_;
 };
 
 ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
@@ -1104,9 +1223,12 @@ ExcelTableData ReadInPieces(ZipArchive& archive, const std::string& entry,
   std::optional<WorkerPool> own_pool;
   if (settings.pool == nullptr) own_pool.emplace(settings.threads);
   WorkerPool& pool = settings.pool != nullptr ? *settings.pool : *own_pool;
-  WorksheetHandler handler(entry, context, budget, load_cell_parts);
+  // The table and every piece file their texts in one store, each distinct
+  // text once, and the table takes its storage over at the end.
+  ConcurrentTextStore store;
+  WorksheetHandler handler(entry, context, budget, load_cell_parts, &store);
   XmlStreamParser parser(entry, handler);
-  PieceReader pieces(entry, context, handler, parser, budget, settings.threads, pool,
+  PieceReader pieces(entry, context, handler, parser, store, settings.threads, pool,
                      settings.counts, archive.RecordedSize(entry));
   SheetDataSplitter splitter(settings.piece_bytes, pieces);
   archive.StreamEntry(

@@ -35,6 +35,9 @@ class TextBudget {
   /// sample table.") when the total passes the limit.
   void Add(std::size_t bytes);
 
+  /// Throws the error of `Add` past the limit.
+  [[noreturn]] static void ThrowOverLimit();
+
   /// The bytes counted so far.
   std::size_t used() const { return used_; }
 

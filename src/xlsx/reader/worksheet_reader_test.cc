@@ -129,9 +129,17 @@ TEST(WorksheetReaderTest, ReadsTheSameInPiecesAsInOneParse) {
                        R"(</x:c></x:row><x:row><x:c t="inlineStr"><x:is><x:t>x &amp; y</x:t>)" +
                        R"(</x:is></x:c></x:row></x:sheetData>)";
   packages.emplace_back("prefixed", BuildWorkbook(prefixed));
-  for (const auto& entry : std::filesystem::directory_iterator(TABLOOM_TESTDATA_DIR "/reader")) {
-    if (entry.path().extension() == ".xlsx")
-      packages.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
+  // The reader's fixtures, and workbooks of other producers kept outside
+  // the project when they are at hand.
+  const std::filesystem::path real =
+      std::filesystem::path(TABLOOM_SOURCE_DIR) / "../shared/real-workbooks";
+  for (const std::filesystem::path& folder :
+       {std::filesystem::path(TABLOOM_TESTDATA_DIR "/reader"), real}) {
+    if (!std::filesystem::is_directory(folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".xlsx")
+        packages.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
+    }
   }
   for (const auto& [name, package] : packages) {
     SCOPED_TRACE(name);
@@ -165,11 +173,12 @@ std::vector<std::string> RandomTexts(int count, std::size_t bytes) {
   return texts;
 }
 
-// Each piece may keep only its share of the text a table may keep; pieces
-// that need more fail, and one parse reads the table.
-TEST(WorksheetReaderTest, ReadsInOneParseWhatThePiecesCannotHold) {
-  // With 64 threads, 32 pieces may be held at once, each with 4 MiB of
-  // text; pieces of three rows of two 1 MiB texts need more.
+// The pieces and the table file their texts in one store, against the
+// budget of the whole table: pieces held at once may keep far more text
+// than an even share of it each, as one parse may.
+TEST(WorksheetReaderTest, PiecesKeepTheirTextsAgainstOneBudget) {
+  // With 64 threads, 32 pieces may be held at once; pieces of three rows
+  // of two 1 MiB texts each keep more than 1/32 of the budget.
   const std::vector<std::string> texts = RandomTexts(18, std::size_t{1} << 20);
   WorkbookSpec spec;
   spec.sheet_data =
@@ -184,8 +193,7 @@ TEST(WorksheetReaderTest, ReadsInOneParseWhatThePiecesCannotHold) {
   const std::size_t piece_bytes = std::size_t{5} << 20;
   const std::string whole = ReadAll(package, 1, piece_bytes);
   EXPECT_EQ(whole.rfind("Data\nNotes", 0), 0u) << whole.substr(0, 200);
-  EXPECT_EQ(ReadAll(package, 64, piece_bytes, false).rfind("error: ", 0), 0u);
-  EXPECT_EQ(ReadAll(package, 64, piece_bytes), whole);
+  EXPECT_EQ(ReadAll(package, 64, piece_bytes, false), whole);
 }
 
 // A shared string is kept once for the sheet, however many pieces cite it:
