@@ -6,7 +6,6 @@
 #include "app/column_width_rule.h"
 #include "profiling/learned_patterns.h"
 #include "table/number_format_code.h"
-#include "xlsx/writer/output_stylesheet.h"
 
 namespace tabloom::OutputLookBuilder {
 namespace {

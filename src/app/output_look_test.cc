@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/column_width_rule.h"
-#include "xlsx/writer/output_stylesheet.h"
 
 namespace tabloom::OutputLookBuilder {
 namespace {

@@ -33,7 +33,7 @@
 #include <string_view>
 
 #include "table/excel_table_data.h"
-#include "xlsx/reader/worksheet_reader.h"
+#include "xlsx/reader/read_settings.h"
 
 namespace tabloom::ExcelWorkbookReader {
 

@@ -16,6 +16,11 @@
 
 namespace tabloom::ExcelWorkbookWriter {
 
+/// The number formats of the fixed stylesheet.
+NumberFormatCode IntegerNumberFormat();   ///< Built-in 1: "0".
+NumberFormatCode CurrencyNumberFormat();  ///< "$#,##0.00".
+NumberFormatCode DateNumberFormat();      ///< "yyyy-mm-dd".
+
 /// One column of the written sheet: its header, how its numbers show and
 /// how wide it is.
 struct OutputColumn {

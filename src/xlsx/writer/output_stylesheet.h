@@ -13,6 +13,7 @@
 
 #include "table/number_format_code.h"
 #include "xlsx/package/zip_writer.h"
+#include "xlsx/writer/excel_workbook_writer.h"
 
 namespace tabloom::ExcelWorkbookWriter {
 
@@ -24,11 +25,6 @@ inline constexpr int kPlainStyle = 0;
 inline constexpr int kIntegerStyle = 1;
 inline constexpr int kCurrencyStyle = 2;
 inline constexpr int kDateStyle = 3;
-
-/// The number formats of the fixed stylesheet.
-NumberFormatCode IntegerNumberFormat();   ///< Built-in 1: "0".
-NumberFormatCode CurrencyNumberFormat();  ///< "$#,##0.00".
-NumberFormatCode DateNumberFormat();      ///< "yyyy-mm-dd".
 
 class OutputStylesheet {
  public:
