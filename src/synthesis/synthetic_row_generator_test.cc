@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "synthesis/person_name_generator.h"
@@ -307,6 +308,27 @@ TEST(SyntheticRowGeneratorTest, BooleansFollowTheTrueRatio) {
   }
 }
 
+// The first and last of 6000 dates drawn for a date column bounded by
+// `min` and `max`, each checked to be a date at midnight.
+std::pair<DateTime, DateTime> DrawnDateBounds(DateTime min, DateTime max) {
+  const std::vector<TableRow> rows = Generate({Profile("When", ColumnDataKind::DateTime,
+                                                       [&](Members& m) {
+                                                         m.date_min = min;
+                                                         m.date_max = max;
+                                                       })},
+                                              6000);
+  std::set<std::int64_t> seen;
+  for (const TableRow& row : rows) {
+    const DateTime* value = row[0].IfDate();
+    EXPECT_NE(value, nullptr);
+    if (value == nullptr) continue;
+    EXPECT_EQ(value->TicksOfDay(), 0);
+    seen.insert(value->Ticks());
+  }
+  if (seen.empty()) return {};
+  return {DateTime(*seen.begin()), DateTime(*seen.rbegin())};
+}
+
 TEST(SyntheticRowGeneratorTest, DatesFallInTheirRangeAtMidnight) {
   const DateTime today = DateTime::FromParts(2024, 6, 15);
   const DateTime day = DateTime::FromParts(2023, 3, 1);
@@ -329,21 +351,9 @@ TEST(SyntheticRowGeneratorTest, DatesFallInTheirRangeAtMidnight) {
   const Clock::ScopedToday fixed_today(today.AddTicks(DateTime::kTicksPerSecond * 3600 * 9));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<TableRow> rows = Generate({Profile("When", ColumnDataKind::DateTime,
-                                                         [&](Members& m) {
-                                                           m.date_min = c.min;
-                                                           m.date_max = c.max;
-                                                         })},
-                                                6000);
-    std::set<std::int64_t> seen;
-    for (const TableRow& row : rows) {
-      const DateTime* value = row[0].IfDate();
-      ASSERT_NE(value, nullptr);
-      ASSERT_EQ(value->TicksOfDay(), 0);
-      seen.insert(value->Ticks());
-    }
-    EXPECT_EQ(*seen.begin(), c.first.Ticks());
-    EXPECT_EQ(*seen.rbegin(), c.last.Ticks());
+    const auto [first, last] = DrawnDateBounds(c.min, c.max);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
   }
 }
 
@@ -375,20 +385,9 @@ TEST(SyntheticRowGeneratorTest, DatesStayOnDaysASpreadsheetShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Clock::ScopedToday fixed_today(c.today);
-    const std::vector<TableRow> rows = Generate({Profile("When", ColumnDataKind::DateTime,
-                                                         [&](Members& m) {
-                                                           m.date_min = c.min;
-                                                           m.date_max = c.max;
-                                                         })},
-                                                6000);
-    std::set<std::int64_t> seen;
-    for (const TableRow& row : rows) {
-      const DateTime* value = row[0].IfDate();
-      ASSERT_NE(value, nullptr);
-      seen.insert(value->Ticks());
-    }
-    EXPECT_EQ(*seen.begin(), c.first.Ticks());
-    EXPECT_EQ(*seen.rbegin(), c.last.Ticks());
+    const auto [first, last] = DrawnDateBounds(c.min, c.max);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
   }
 }
 
