@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "app/program.h"
 #include "profiling/learned_patterns.h"
 #include "profiling/table_profiling.h"
+#include "table/testing/files_and_processes.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 
 namespace tabloom {
@@ -38,32 +38,16 @@ std::string Fixture(const std::string& name) {
   return (fs::path(TABLOOM_TESTDATA_DIR) / "patterns" / name).string();
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << stream.rdbuf();
-  return bytes.str();
-}
-
-class KeepPatternsTextTest : public ::testing::Test {
+class KeepPatternsTextTest : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("kp-text-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   // Runs the program; returns its exit code.
   int Run(std::vector<std::string> args) {
     console_ = LinesConsole();
     return Program::Main(args, console_);
   }
 
-  std::string Out(const std::string& name) const { return (directory_ / name).string(); }
+  std::string Out(const std::string& name) const { return (folder() / name).string(); }
 
-  fs::path directory_;
   LinesConsole console_;
 };
 
@@ -104,7 +88,8 @@ TEST_F(KeepPatternsTextTest, BusinessWorkbooksKeepShapesAndSecrets) {
                      "-o", Out(std::string("t") + threads + ".xlsx")}),
                 0);
     }
-    ASSERT_EQ(ReadBytes(Out("t1.xlsx")), ReadBytes(Out("t8.xlsx")));
+    // Compared as a flag: a byte dump of two workbooks would bury the report.
+    ASSERT_TRUE(test_support::ReadFile(Out("t1.xlsx")) == test_support::ReadFile(Out("t8.xlsx")));
     const std::vector<ColumnValues> output = ReadColumns(Out("t1.xlsx"));
     ASSERT_EQ(output.size(), profiles.size());
     std::size_t codes = 0;
@@ -194,7 +179,7 @@ TEST_F(KeepPatternsTextTest, WideningWarningsAndEditedProfiles) {
   }
 
   ASSERT_EQ(Run({input, "--keep-patterns", "--save-profile", Out("p.json"), "--explain"}), 0);
-  std::string json = ReadBytes(Out("p.json"));
+  std::string json = test_support::ReadFile(Out("p.json"));
   const std::string learned =
       "SKU-{chars width=2 alphabet=A-Z}-{digits width=4 padded range=3..310}";
   const std::size_t at = json.find(learned);

@@ -2,7 +2,8 @@
 // an empty stored block and never sets the final-block bit, so blocks made
 // separately (on different threads) concatenate into one valid deflate
 // stream; `kDeflateStreamEnd` closes it. Block k's bytes depend only on its
-// input and the compression level, never on the blocks before it.
+// input: not on the blocks before it, nor on how its input was cut into
+// pieces, nor on the thread or the run.
 #ifndef TABLOOM_XLSX_DEFLATE_BLOCK_H_
 #define TABLOOM_XLSX_DEFLATE_BLOCK_H_
 
@@ -28,15 +29,12 @@ struct DeflatedBlock {
 /// The CRC-32 of A followed by B, from the CRC-32 of each and B's length.
 std::uint32_t CombineCrc32(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t size_b);
 
-/// Compresses one block from input given in pieces. Not thread-safe; one per
-/// thread, reused block after block.
+/// Compresses one block from input given in pieces: one deflate block whose
+/// Huffman codes are fitted to the first 64 KiB of the block's input. Not
+/// thread-safe; one per thread, reused block after block.
 class BlockDeflater {
  public:
-  /// Level 1 is the fastest; see the README for how it was chosen.
-  static constexpr int kDefaultLevel = 1;
-
-  /// `level` 0 to 3. Throws `InvalidOperationError` for another level.
-  explicit BlockDeflater(int level = kDefaultLevel);
+  BlockDeflater();
   ~BlockDeflater();
   BlockDeflater(const BlockDeflater&) = delete;
   BlockDeflater& operator=(const BlockDeflater&) = delete;
@@ -56,7 +54,8 @@ class BlockDeflater {
   DeflatedBlock Deflate(std::string_view input);
 
  private:
-  void Run(bool flush);
+  void Compress(std::string_view input, bool flush);
+  void StartCodes();
 
   struct State;
   std::unique_ptr<State> state_;

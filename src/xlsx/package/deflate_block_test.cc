@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "table/errors.h"
-
 namespace tabloom {
 namespace {
 
@@ -73,38 +71,41 @@ TEST(BlockDeflaterTest, SeparateBlocksJoinIntoOneStream) {
        {RandomBytes(300 * 1024, 1), RandomBytes(200 * 1024, 2)},
        100 * 1024},
       {"large repetitive blocks", {std::string(3 << 20, 'a'), RowsXml(1, 40000)}, 1 << 20},
+      // The codes come from the first 64 KiB; every byte after it must
+      // still have one.
+      {"bytes unseen in the first 64 KiB",
+       {std::string(70000, 'a') + RandomBytes(100000, 5) + RowsXml(1, 100)},
+       4096},
   };
-  for (int level = 1; level <= 3; ++level) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(level));
-      BlockDeflater deflater(level);
-      std::string joined;
-      std::string input;
-      std::uint32_t crc = 0;
-      std::uint64_t size = 0;
-      for (const std::string& text : c.blocks) {
-        deflater.Begin();
-        // Each piece is fed from a buffer that is then overwritten, as the
-        // worksheet writer reuses its buffer.
-        std::string buffer;
-        for (std::size_t at = 0; at < text.size(); at += c.piece) {
-          buffer.assign(text, at, c.piece);
-          deflater.Feed(buffer);
-          buffer.assign(buffer.size(), '#');
-        }
-        const DeflatedBlock block = deflater.Finish();
-        EXPECT_EQ(block.input_size, text.size());
-        EXPECT_EQ(block.crc, Crc(text));
-        crc = CombineCrc32(crc, block.crc, block.input_size);
-        size += block.input_size;
-        joined += block.bytes;
-        input += text;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockDeflater deflater;
+    std::string joined;
+    std::string input;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    for (const std::string& text : c.blocks) {
+      deflater.Begin();
+      // Each piece is fed from a buffer that is then overwritten, as the
+      // worksheet writer reuses its buffer.
+      std::string buffer;
+      for (std::size_t at = 0; at < text.size(); at += c.piece) {
+        buffer.assign(text, at, c.piece);
+        deflater.Feed(buffer);
+        buffer.assign(buffer.size(), '#');
       }
-      joined += kDeflateStreamEnd;
-      EXPECT_EQ(Inflate(joined), input);
-      EXPECT_EQ(crc, Crc(input));
-      EXPECT_EQ(size, input.size());
+      const DeflatedBlock block = deflater.Finish();
+      EXPECT_EQ(block.input_size, text.size());
+      EXPECT_EQ(block.crc, Crc(text));
+      crc = CombineCrc32(crc, block.crc, block.input_size);
+      size += block.input_size;
+      joined += block.bytes;
+      input += text;
     }
+    joined += kDeflateStreamEnd;
+    EXPECT_EQ(Inflate(joined), input);
+    EXPECT_EQ(crc, Crc(input));
+    EXPECT_EQ(size, input.size());
   }
 }
 
@@ -123,13 +124,6 @@ TEST(BlockDeflaterTest, BlockBytesDependOnlyOnTheInput) {
   for (std::size_t at = 0; at < text.size(); at += 4096) used.Feed(text.substr(at, 4096));
   EXPECT_EQ(used.Finish().bytes, expected);
   EXPECT_EQ(used.Deflate(text).bytes, expected);
-}
-
-TEST(BlockDeflaterTest, RefusesUnknownLevels) {
-  for (int level : {-1, 4, 9}) {
-    SCOPED_TRACE(level);
-    EXPECT_THROW(BlockDeflater{level}, InvalidOperationError);
-  }
 }
 
 }  // namespace

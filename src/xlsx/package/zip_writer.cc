@@ -39,8 +39,7 @@ void Put64(std::string& out, std::uint64_t value) {
 
 ZipWriter::ZipWriter(Sink sink) : ZipWriter(std::move(sink), Options()) {}
 
-ZipWriter::ZipWriter(Sink sink, Options options)
-    : sink_(std::move(sink)), options_(options), deflater_(options.compression_level) {}
+ZipWriter::ZipWriter(Sink sink, Options options) : sink_(std::move(sink)), options_(options) {}
 
 ZipWriter::~ZipWriter() = default;
 

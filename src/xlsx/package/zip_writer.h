@@ -25,8 +25,6 @@ class ZipWriter {
   using Sink = std::function<void(std::string_view bytes)>;
 
   struct Options {
-    /// Level of the entries the writer deflates itself, as `BlockDeflater`.
-    int compression_level = BlockDeflater::kDefaultLevel;
     /// Writes every entry and the end records in Zip64 form even when the
     /// classic fields would do. Readers accept both; tests use it to check the
     /// Zip64 layout without writing gigabytes.
@@ -37,7 +35,6 @@ class ZipWriter {
     std::uint64_t zip64_threshold = 0xFFFFFFFF;
   };
 
-  /// Throws `InvalidOperationError` for an unsupported compression level.
   explicit ZipWriter(Sink sink);
   ZipWriter(Sink sink, Options options);
   ~ZipWriter();

@@ -201,7 +201,7 @@ TEST(ZipWriterTest, EachSizeOrOffsetPastTheLimitTakesZip64) {
                            {"inflates.xml", std::string(5000, 'a')},
                            {"noise.bin", RandomBytes(1500)},
                            {"late.xml", "<b/>"}};
-  const std::string bytes = Archive(entries, {.compression_level = 1, .zip64_threshold = kLimit});
+  const std::string bytes = Archive(entries, {.zip64_threshold = kLimit});
   // Read through the central directory: a reader that streams from the
   // front learns the descriptor's width only from sizes of 4 GiB or more.
   EXPECT_EQ(test_support::ReadZipEntries(bytes), entries);
@@ -243,7 +243,7 @@ TEST(ZipWriterTest, EntryBeyondFourGibibytesUsesZip64) {
   const auto path = scratch.path() / "large.zip";
   std::string bytes;
   {
-    ZipWriter zip([&bytes](std::string_view data) { bytes += data; }, {.compression_level = 1});
+    ZipWriter zip([&bytes](std::string_view data) { bytes += data; });
     zip.BeginEntry("large.xml");
     const std::string block(1 << 20, 'a');
     constexpr std::uint64_t kBlocks = 4097;  // 4 GiB + 1 MiB
