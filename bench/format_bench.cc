@@ -104,11 +104,11 @@ void BM_DeflateRowBlock(benchmark::State& state) {
     row[4] = TableCellValue::FromDouble(10.0 + i * 1.37);
     rows.CreateDataRow(text, row, i + 2, cut);
   }
-  tabloom::BlockDeflater deflater(static_cast<int>(state.range(0)));
+  tabloom::BlockDeflater deflater;
   for (auto _ : state) benchmark::DoNotOptimize(deflater.Deflate(text).bytes.data());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_DeflateRowBlock)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_DeflateRowBlock);
 
 }  // namespace
 
