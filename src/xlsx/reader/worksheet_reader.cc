@@ -28,6 +28,7 @@
 #include "table/concurrent_text_store.h"
 #include "table/date_value_parsing.h"
 #include "table/errors.h"
+#include "table/memory_pages.h"
 #include "table/number_text.h"
 #include "table/text_pool.h"
 #include "table/unicode_text.h"
@@ -223,16 +224,21 @@ class WorksheetHandler : public XmlHandler {
     if ((row_count_ + piece.row_count_) * width_ > kMaxTableCells) ThrowTooManyCells();
     std::vector<TextId> ids(piece.locals_.size());
     for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = TableId(piece.locals_[i].stored);
-    for (std::size_t i = 0; i < width_; ++i) {
-      std::vector<SampleCell>& column = columns_[i];
+    for (std::vector<SampleCell>& column : columns_) {
       if (column.size() + piece.row_count_ > column.capacity())
         column.reserve(std::max(column.size() + piece.row_count_, 2 * column.capacity()));
-      for (std::size_t at = i; at < piece.rows_.size(); at += width_) {
-        const SampleCell& cell = piece.rows_[at];
+      // The cells about to be written, mapped in one call rather than a
+      // fault per page.
+      MapPagesForWriting(column.data() + column.size(), piece.row_count_ * sizeof(SampleCell));
+    }
+    // Row by row, so the piece's cells are read once, in the order they lie.
+    for (std::size_t at = 0; at < piece.rows_.size(); at += width_) {
+      for (std::size_t i = 0; i < width_; ++i) {
+        const SampleCell& cell = piece.rows_[at + i];
         if (const TextId* id = std::get_if<TextId>(&cell)) {
-          column.emplace_back(ids[static_cast<std::size_t>(*id)]);
+          columns_[i].emplace_back(ids[static_cast<std::size_t>(*id)]);
         } else {
-          column.push_back(cell);
+          columns_[i].push_back(cell);
         }
       }
     }
@@ -974,10 +980,12 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
 // Takes what the splitter cuts from a worksheet: the bytes around the rows,
 // and the rows up to the header row, go to the one parse of the document;
 // once the headers are known, each later piece of rows is parsed on the
-// pool and its rows are taken over in order. Up to twice `threads` pieces
-// (and no more than `kMaxPiecesInFlight`, which bounds the memory on any
-// machine) wait or are being parsed, so that the workers rarely wait for
-// the thread that inflates and cuts. Throws when any parse fails.
+// pool and its rows are taken over in order. Up to four times `threads`
+// pieces (and no more than `kMaxPiecesInFlight`, which bounds the memory on
+// any machine) wait or are being parsed: rows are taken over in order, so
+// one slow piece holds back those parsed after it, and with fewer the
+// thread that inflates and cuts, and then the workers, would wait for it.
+// Throws when any parse fails.
 class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
@@ -989,7 +997,7 @@ class PieceReader : public SheetDataSplitter::Sink {
         handler_(handler),
         parser_(parser),
         store_(store),
-        window_(std::min(2 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
+        window_(std::min(4 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
         pool_(pool),
         counts_(counts),
         entry_bytes_(entry_bytes) {}

@@ -236,7 +236,7 @@ TEST(WorksheetReaderTest, HoldsAtMostTheDocumentedNumberOfPieces) {
     EXPECT_EQ(table.RowCount(), 2571u);
     EXPECT_GT(counts.pieces, 200u);
     EXPECT_GE(counts.most_held, 1u);
-    EXPECT_LE(counts.most_held, std::min<std::size_t>(2 * static_cast<std::size_t>(threads), 32));
+    EXPECT_LE(counts.most_held, std::min<std::size_t>(4 * static_cast<std::size_t>(threads), 32));
     EXPECT_GE(counts.most_parsing, 1u);
     EXPECT_LE(counts.most_parsing, static_cast<std::size_t>(threads));
   }
@@ -249,7 +249,7 @@ TEST(WorksheetReaderTest, HoldsAtMostTheDocumentedNumberOfPieces) {
   settings.pool = &pool;
   settings.counts = &counts;
   (void)ExcelWorkbookReader::ReadFromBuffer(package, {}, settings);
-  EXPECT_LE(counts.most_held, 8u);
+  EXPECT_LE(counts.most_held, 16u);
   EXPECT_LE(counts.most_parsing, 4u);
 }
 
