@@ -1,6 +1,9 @@
 // Entry point of the tabloom command.
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <csignal>
 #include <iostream>
@@ -11,6 +14,14 @@
 #include "app/program.h"
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Reading and writing free and take again tens of megabytes in each
+  // thread's arena; without padding the allocator hands the top of an arena
+  // back to the system and every page of it faults in again, which costs
+  // about a tenth of a run's time on machines where faults are dear. The
+  // padding is address space, not memory, until it is used.
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
   // A reader that stops early (tabloom ... | head -1) must not end the run:
   // the workbook is the product, the console lines are only progress.
   std::signal(SIGPIPE, SIG_IGN);
