@@ -43,10 +43,17 @@ trap 'rm -rf "$work"' EXIT
 measure() {
   local output=$1
   shift
+  # GNU time gives wall time in hundredths, too coarse for runs of a fifth
+  # of a second; bash's own clock around it (no process started) gives
+  # milliseconds.
+  local start end
+  start=$EPOCHREALTIME
   /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
     { cat "$work/stderr" >&2; exit 1; }
+  end=$EPOCHREALTIME
   local user system kib
-  read -r wall user system kib <"$work/time"
+  read -r _ user system kib <"$work/time"
+  wall=$(awk "BEGIN { printf \"%.3f\", $end - $start }")
   cpu=$(awk "BEGIN { printf \"%.2f\", $user + $system }")
   mib=$(awk "BEGIN { printf \"%.1f\", $kib / 1024 }")
   size=0
