@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   // Reading and writing free and take again tens of megabytes in each
   // thread's arena; without padding the allocator hands the top of an arena
   // back to the system and every page of it faults in again, which costs
-  // about a tenth of a run's time on machines where faults are dear. The
+  // up to a tenth of a run's time on machines where faults are dear. The
   // padding is address space, not memory, until it is used.
   mallopt(M_TOP_PAD, 16 << 20);
 #endif
