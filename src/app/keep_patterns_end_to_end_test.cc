@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "table/testing/files_and_processes.h"
 #include "table/testing/table_test_support.h"
 #include "xlsx/reader/excel_workbook_reader.h"
 
@@ -26,40 +26,29 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(stream), {});
-}
+using test_support::ReadFile;
 
-class KeepPatternsEndToEndTest : public ::testing::Test {
+class KeepPatternsEndToEndTest : public test_support::TemporaryFolderTest {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("tabloom-patterns-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
     for (const char* name : {"openpyxl-tickets.xlsx", "libreoffice-tickets.xlsx"}) {
-      fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "patterns" / name,
-                    directory_ / name);
+      fs::copy_file(fs::path(TABLOOM_SOURCE_DIR) / "testdata" / "patterns" / name, folder() / name);
     }
   }
-  void TearDown() override { fs::remove_all(directory_); }
-
   // Runs the program in the test's folder; returns its exit code, with
   // standard output in `out_` and standard error in `err_`.
   int Run(const std::string& args) {
-    const std::string command = "cd '" + directory_.string() + "' && '" + TABLOOM_BINARY + "' " +
+    const std::string command = "cd '" + folder().string() + "' && '" + TABLOOM_BINARY + "' " +
                                 args + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
-    out_ = ReadFile(directory_ / "stdout.txt");
-    err_ = ReadFile(directory_ / "stderr.txt");
+    out_ = ReadFile(folder() / "stdout.txt");
+    err_ = ReadFile(folder() / "stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // The output's columns by header.
   std::map<std::string, std::vector<TableCellValue>> Columns(const std::string& name) {
-    const ExcelTableData table = ExcelWorkbookReader::Read((directory_ / name).string(), {});
+    const ExcelTableData table = ExcelWorkbookReader::Read((folder() / name).string(), {});
     std::map<std::string, std::vector<TableCellValue>> columns;
     for (std::size_t c = 0; c < table.headers.size(); ++c) {
       for (std::size_t row = 0; row < table.RowCount(); ++row) {
@@ -69,7 +58,6 @@ class KeepPatternsEndToEndTest : public ::testing::Test {
     return columns;
   }
 
-  fs::path directory_;
   std::string out_;
   std::string err_;
 };
@@ -143,13 +131,13 @@ TEST_F(KeepPatternsEndToEndTest, TimesOfDayAreShownWithADateTimeFormat) {
   if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) {
     GTEST_SKIP() << "openpyxl missing";
   }
-  ASSERT_EQ(std::system(("cd '" + directory_.string() +
+  ASSERT_EQ(std::system(("cd '" + folder().string() +
                          "' && /usr/bin/python3 -c \"import openpyxl; s = "
                          "openpyxl.load_workbook('out.xlsx').worksheets[0]; "
                          "print(s['G2'].number_format, s['H2'].number_format)\" > formats.txt")
                             .c_str()),
             0);
-  EXPECT_EQ(ReadFile(directory_ / "formats.txt"), "yyyy-mm-dd hh:mm yyyy-mm-dd\n");
+  EXPECT_EQ(ReadFile(folder() / "formats.txt"), "yyyy-mm-dd hh:mm yyyy-mm-dd\n");
 }
 
 TEST_F(KeepPatternsEndToEndTest, SameSeedGivesTheSameBytesAtOneAndEightThreads) {
@@ -158,9 +146,9 @@ TEST_F(KeepPatternsEndToEndTest, SameSeedGivesTheSameBytesAtOneAndEightThreads) 
     const std::string common = sample + " --keep-patterns --rows 30000 --seed 9 ";
     ASSERT_EQ(Run(common + "--threads 1 -o one.xlsx"), 0) << err_;
     ASSERT_EQ(Run(common + "--threads 8 -o eight.xlsx"), 0) << err_;
-    const std::string one = ReadFile(directory_ / "one.xlsx");
+    const std::string one = ReadFile(folder() / "one.xlsx");
     ASSERT_FALSE(one.empty());
-    EXPECT_TRUE(one == ReadFile(directory_ / "eight.xlsx"));
+    EXPECT_TRUE(one == ReadFile(folder() / "eight.xlsx"));
   }
 }
 
@@ -180,14 +168,14 @@ TEST_F(KeepPatternsEndToEndTest, ExplainSaysWhatWasLearned) {
 TEST_F(KeepPatternsEndToEndTest, EditedProfileIsFollowed) {
   ASSERT_EQ(Run("openpyxl-tickets.xlsx --keep-patterns --save-profile p.json --explain"), 0)
       << err_;
-  const std::string saved = ReadFile(directory_ / "p.json");
+  const std::string saved = ReadFile(folder() / "p.json");
   const std::string quarter = "\"blank_share\": 0.25";
   const std::size_t at = saved.find(quarter);
   ASSERT_NE(at, std::string::npos) << saved;
 
   std::string edited = saved;
   edited.replace(at, quarter.size(), "\"blank_share\": 1.0");
-  std::ofstream(directory_ / "edited.json", std::ios::binary) << edited;
+  std::ofstream(folder() / "edited.json", std::ios::binary) << edited;
   ASSERT_EQ(Run("--profile edited.json --rows 200 --seed 3 -o out.xlsx"), 0) << err_;
   auto columns = Columns("out.xlsx");
   for (const TableCellValue& value : columns["Resolved"]) EXPECT_TRUE(value.IsBlank());
@@ -196,7 +184,7 @@ TEST_F(KeepPatternsEndToEndTest, EditedProfileIsFollowed) {
 
   std::string bad = saved;
   bad.replace(at, quarter.size(), "\"blank_share\": 2");
-  std::ofstream(directory_ / "bad.json", std::ios::binary) << bad;
+  std::ofstream(folder() / "bad.json", std::ios::binary) << bad;
   EXPECT_EQ(Run("--profile bad.json -o bad.xlsx"), 1);
   EXPECT_EQ(err_,
             "Error: Profile 'bad.json', column 8 ('Resolved'), member 'patterns.blank_share': "

@@ -80,7 +80,7 @@ void BlockDeflater::StartCodes() {
     state.stream.hufftables = &state.codes;
   }
   state.coding = true;
-  Compress(state.sample, false);
+  if (!state.sample.empty()) Compress(state.sample, false);
 }
 
 void BlockDeflater::Compress(std::string_view input, bool flush) {
