@@ -13,6 +13,7 @@
 // the ZIP layer's CRC checks.
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -112,7 +113,7 @@ bool SameTable(const tabloom::ExcelTableData& a, const tabloom::ExcelTableData& 
   for (std::size_t i = 0; i < a.columns.size(); ++i) {
     const tabloom::SampleColumn& x = a.columns[i];
     const tabloom::SampleColumn& y = b.columns[i];
-    if (x.cells() != y.cells()) return false;
+    if (!std::ranges::equal(x.cells(), y.cells())) return false;
     for (std::size_t row = 0; row < x.size(); ++row) {
       if (x.ValueAt(row).AsString() != y.ValueAt(row).AsString()) return false;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,25 @@ TEST(MemoryPagesTest, MappingKeepsTheContentsAndLeavesTheMemoryWritable) {
   MapPagesForWriting(fresh.data(), fresh.capacity());
   fresh.assign(fresh.capacity(), 'x');
   EXPECT_EQ(std::string(fresh.begin(), fresh.begin() + 3), "xxx");
+}
+
+// Buffers on the heap and mapped on their own alike hold every byte they
+// were asked for, aligned for any cell, and outlive copies of the pointer.
+TEST(MemoryPagesTest, LargeBuffersHoldTheirBytes) {
+  for (const std::size_t bytes : {std::size_t{1}, std::size_t{4096}, (std::size_t{2} << 20) - 1,
+                                  std::size_t{2} << 20, (std::size_t{5} << 20) + 3}) {
+    SCOPED_TRACE(bytes);
+    std::shared_ptr<std::byte[]> buffer = AllocateLargeBuffer(bytes);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.get()) % alignof(std::max_align_t), 0u);
+    std::byte* const data = buffer.get();
+    for (std::size_t i = 0; i < bytes; ++i) data[i] = static_cast<std::byte>(i * 7 + 3);
+    const std::shared_ptr<std::byte[]> copy = buffer;
+    buffer.reset();
+    for (std::size_t i = 0; i < bytes; i += 4093)
+      ASSERT_EQ(data[i], static_cast<std::byte>(i * 7 + 3)) << i;
+    EXPECT_EQ(data[bytes - 1], static_cast<std::byte>((bytes - 1) * 7 + 3));
+  }
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 
 namespace tabloom {
 
-SampleColumn::SampleColumn()
-    : texts_(std::make_shared<const TextPool>()),
-      cells_(std::make_shared<const std::vector<SampleCell>>()) {}
+SampleColumn::SampleColumn() : texts_(std::make_shared<const TextPool>()) {}
 
 SampleColumn::SampleColumn(std::shared_ptr<const TextPool> texts, std::vector<SampleCell> cells)
-    : texts_(std::move(texts)),
-      cells_(std::make_shared<const std::vector<SampleCell>>(std::move(cells))) {}
+    : texts_(std::move(texts)) {
+  auto owned = std::make_shared<const std::vector<SampleCell>>(std::move(cells));
+  cells_ = *owned;
+  owner_ = std::move(owned);
+}
+
+SampleColumn::SampleColumn(std::shared_ptr<const TextPool> texts, std::shared_ptr<const void> owner,
+                           std::span<const SampleCell> cells)
+    : texts_(std::move(texts)), owner_(std::move(owner)), cells_(cells) {}
 
 SampleColumn SampleColumn::FromValues(std::span<const TableCellValue> values) {
   auto texts = std::make_shared<TextPool>();
@@ -37,7 +42,7 @@ SampleColumn SampleColumn::FromValues(std::span<const TableCellValue> values) {
 }
 
 bool SampleColumn::IsBlankAt(std::size_t row) const {
-  const SampleCell& cell = (*cells_)[row];
+  const SampleCell& cell = cells_[row];
   if (std::holds_alternative<std::monostate>(cell)) return true;
   const TextId* id = std::get_if<TextId>(&cell);
   return id != nullptr && texts_->IsBlank(*id);
@@ -57,7 +62,7 @@ TableCellValue SampleColumn::ValueAt(std::size_t row) const {
       return TableCellValue::FromInteger(value);
     }
   };
-  return std::visit(ValueOf{*texts_}, (*cells_)[row]);
+  return std::visit(ValueOf{*texts_}, cells_[row]);
 }
 
 SampleColumn SampleColumn::Present() const {
@@ -68,9 +73,9 @@ SampleColumn SampleColumn::Present() const {
   // Reserving touches no memory; growing step by step would touch about
   // twice the cells kept.
   present.reserve(size() - 1);
-  present.assign(cells_->begin(), cells_->begin() + static_cast<std::ptrdiff_t>(row));
+  present.assign(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(row));
   for (++row; row < size(); ++row) {
-    if (!IsBlankAt(row)) present.push_back((*cells_)[row]);
+    if (!IsBlankAt(row)) present.push_back(cells_[row]);
   }
   return SampleColumn(texts_, std::move(present));
 }

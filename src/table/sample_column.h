@@ -28,14 +28,18 @@ class SampleColumn {
   SampleColumn();
   /// REQUIRES: `texts` is not null and holds every text id of `cells`.
   SampleColumn(std::shared_ptr<const TextPool> texts, std::vector<SampleCell> cells);
+  /// A column of `cells` that lie in memory `owner` keeps.
+  /// REQUIRES: as above.
+  SampleColumn(std::shared_ptr<const TextPool> texts, std::shared_ptr<const void> owner,
+               std::span<const SampleCell> cells);
 
   /// A column holding `values`, each text interned into a new pool.
   static SampleColumn FromValues(std::span<const TableCellValue> values);
 
-  std::size_t size() const { return cells_->size(); }
-  bool empty() const { return cells_->empty(); }
-  const std::vector<SampleCell>& cells() const { return *cells_; }
-  const SampleCell& operator[](std::size_t row) const { return (*cells_)[row]; }
+  std::size_t size() const { return cells_.size(); }
+  bool empty() const { return cells_.empty(); }
+  std::span<const SampleCell> cells() const { return cells_; }
+  const SampleCell& operator[](std::size_t row) const { return cells_[row]; }
 
   /// The pool the texts of the cells live in; a holder of the pointer keeps
   /// every text view of this column valid.
@@ -54,8 +58,9 @@ class SampleColumn {
 
  private:
   std::shared_ptr<const TextPool> texts_;
-  // Shared by the columns that hold the same cells.
-  std::shared_ptr<const std::vector<SampleCell>> cells_;
+  // Keeps the cells, which columns that hold the same cells share.
+  std::shared_ptr<const void> owner_;
+  std::span<const SampleCell> cells_;
 };
 
 }  // namespace tabloom

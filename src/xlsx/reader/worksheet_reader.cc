@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -25,10 +26,10 @@
 #include <variant>
 #include <vector>
 
+#include "table/column_cells.h"
 #include "table/concurrent_text_store.h"
 #include "table/date_value_parsing.h"
 #include "table/errors.h"
-#include "table/memory_pages.h"
 #include "table/number_text.h"
 #include "table/text_pool.h"
 #include "table/unicode_text.h"
@@ -187,11 +188,10 @@ class WorksheetHandler : public XmlHandler {
 
   // Makes room for `rows` rows in every column at once (no more than the
   // cell limit allows), so that growing does not copy the columns again
-  // and again. Room that stays unused is never touched.
+  // and again.
   void ReserveRows(std::size_t rows) {
     if (width_ == 0) return;
-    rows = std::min(rows, kMaxTableCells / width_);
-    for (std::vector<SampleCell>& column : columns_) column.reserve(rows);
+    cells_.Reserve(std::min(rows, kMaxTableCells / width_));
   }
 
   // Files the texts of a piece's pool in the store, all at once, and frees
@@ -224,23 +224,16 @@ class WorksheetHandler : public XmlHandler {
     if ((row_count_ + piece.row_count_) * width_ > kMaxTableCells) ThrowTooManyCells();
     std::vector<TextId> ids(piece.locals_.size());
     for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = TableId(piece.locals_[i].stored);
-    for (std::vector<SampleCell>& column : columns_) {
-      if (column.size() + piece.row_count_ > column.capacity())
-        column.reserve(std::max(column.size() + piece.row_count_, 2 * column.capacity()));
-      // The cells about to be written, mapped in one call rather than a
-      // fault per page.
-      MapPagesForWriting(column.data() + column.size(), piece.row_count_ * sizeof(SampleCell));
-    }
+    cells_.PrepareToAppend(piece.row_count_);
     // Row by row, so the piece's cells are read once, in the order they lie.
+    std::vector<SampleCell> row(width_);
     for (std::size_t at = 0; at < piece.rows_.size(); at += width_) {
       for (std::size_t i = 0; i < width_; ++i) {
         const SampleCell& cell = piece.rows_[at + i];
-        if (const TextId* id = std::get_if<TextId>(&cell)) {
-          columns_[i].emplace_back(ids[static_cast<std::size_t>(*id)]);
-        } else {
-          columns_[i].push_back(cell);
-        }
+        const TextId* id = std::get_if<TextId>(&cell);
+        row[i] = id != nullptr ? SampleCell(ids[static_cast<std::size_t>(*id)]) : cell;
       }
+      cells_.AppendRow(row);
     }
     row_count_ += piece.row_count_;
     for (const auto& [key, count] : piece.format_counts_)
@@ -326,9 +319,7 @@ class WorksheetHandler : public XmlHandler {
     }
     // The looks read the cells (the steps of times), before they move.
     std::vector<SampleColumnLook> looks = ColumnLooks();
-    std::vector<SampleColumn> columns;
-    columns.reserve(columns_.size());
-    for (std::vector<SampleCell>& cells : columns_) columns.emplace_back(texts_, std::move(cells));
+    std::vector<SampleColumn> columns = cells_.TakeColumns(texts_);
     return ExcelTableData{std::move(sheet_name), std::move(headers_), std::move(columns),
                           std::move(looks)};
   }
@@ -414,7 +405,7 @@ class WorksheetHandler : public XmlHandler {
       }
       const NumberFormatCode& format = looks[i].number_format;
       if (!format.IsGeneral() && GetNumberFormatKind(format) == NumberFormatKind::kTime) {
-        looks[i].time_step_seconds = TimeStep(columns_[i]);
+        looks[i].time_step_seconds = TimeStep(cells_.column(i));
       }
     }
     return looks;
@@ -485,7 +476,8 @@ class WorksheetHandler : public XmlHandler {
     totals_label_.clear();
     if (row_count_ < 3) return false;
     const std::size_t last = row_count_ - 1;
-    for (const std::vector<SampleCell>& column : columns_) {
+    for (std::size_t i = 0; i < width_; ++i) {
+      const std::span<const SampleCell> column = cells_.column(i);
       const TextId* id = std::get_if<TextId>(&column[last]);
       if (id == nullptr) continue;
       std::string_view label = TrimWhiteSpace(texts_->Get(*id));
@@ -501,7 +493,8 @@ class WorksheetHandler : public XmlHandler {
     }
     if (totals_label_.empty()) return false;
     std::size_t sums = 0;
-    for (const std::vector<SampleCell>& column : columns_) {
+    for (std::size_t i = 0; i < width_; ++i) {
+      const std::span<const SampleCell> column = cells_.column(i);
       const std::optional<double> total = NumberIn(column[last]);
       if (!total) continue;
       double sum = 0;
@@ -529,7 +522,7 @@ class WorksheetHandler : public XmlHandler {
 
   // The coarsest step of `SampleColumnLook::time_step_seconds` that the
   // column's numbers (days) are whole multiples of.
-  static std::optional<double> TimeStep(const std::vector<SampleCell>& column) {
+  static std::optional<double> TimeStep(std::span<const SampleCell> column) {
     static constexpr double kSteps[] = {3600, 1800, 900, 600, 300, 60,   30,
                                         15,   10,   5,   1,   0.1, 0.01, 0.001};
     for (const double step : kSteps) {
@@ -668,7 +661,7 @@ class WorksheetHandler : public XmlHandler {
       width_ = headers_.size();
       // The rest of the budget is the table's texts'.
       store_limit_ = TextBudget::kMaxKeptTextBytes - budget_->used();
-      columns_.resize(width_);
+      cells_ = ColumnCells(width_);
       return;
     }
     // Only the header columns count: a row whose other cells hold values is
@@ -688,7 +681,7 @@ class WorksheetHandler : public XmlHandler {
       if (is_piece_) {
         rows_.Append(row_);
       } else {
-        for (std::size_t i = 0; i < row_.size(); ++i) columns_[i].push_back(row_[i]);
+        cells_.AppendRow(row_);
       }
       ++row_count_;
       last_kept_row_number_ = row_number_;
@@ -883,7 +876,7 @@ class WorksheetHandler : public XmlHandler {
   // Holds a cell's text when it cannot be read in place.
   std::string text_buffer_;
   std::vector<SampleCell> row_;
-  std::vector<std::vector<SampleCell>> columns_;
+  ColumnCells cells_;
   // A piece keeps its rows one after the other, a cell per header each,
   // rather than a block per column.
   CellBlocks rows_;
@@ -980,11 +973,12 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
 // Takes what the splitter cuts from a worksheet: the bytes around the rows,
 // and the rows up to the header row, go to the one parse of the document;
 // once the headers are known, each later piece of rows is parsed on the
-// pool and its rows are taken over in order. Up to four times `threads`
+// pool and its rows are taken over in order. Up to three times `threads`
 // pieces (and no more than `kMaxPiecesInFlight`, which bounds the memory on
 // any machine) wait or are being parsed: rows are taken over in order, so
 // one slow piece holds back those parsed after it, and with fewer the
 // thread that inflates and cuts, and then the workers, would wait for it.
+// With more, only the memory grows.
 // Throws when any parse fails.
 class PieceReader : public SheetDataSplitter::Sink {
  public:
@@ -997,7 +991,7 @@ class PieceReader : public SheetDataSplitter::Sink {
         handler_(handler),
         parser_(parser),
         store_(store),
-        window_(std::min(4 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
+        window_(std::min(3 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
         pool_(pool),
         counts_(counts),
         entry_bytes_(entry_bytes) {}
@@ -1148,8 +1142,11 @@ class PieceReader : public SheetDataSplitter::Sink {
   void Absorb(const PieceRows& piece) {
     handler_.Absorb(*piece.rows);
     taken_bytes_ += piece.bytes;
+    taken_rows_ += piece.rows->RowCount();
+    // From the pieces alone: the rows before them came with the header
+    // row and whatever precedes it, in bytes that were not counted.
     if (++taken_pieces_ == kPiecesBeforeReserving && entry_bytes_ && taken_bytes_ > 0)
-      handler_.ReserveRows(EstimateRows(handler_.RowCount(), taken_bytes_, *entry_bytes_));
+      handler_.ReserveRows(EstimateRows(taken_rows_, taken_bytes_, *entry_bytes_));
   }
 
   // The pieces waiting or being parsed, and the one being taken over.
@@ -1209,6 +1206,7 @@ class PieceReader : public SheetDataSplitter::Sink {
   static constexpr std::size_t kPiecesBeforeReserving = 4;
   std::optional<std::uint64_t> entry_bytes_;
   std::size_t taken_bytes_ = 0;
+  std::size_t taken_rows_ = 0;
   std::size_t taken_pieces_ = 0;
   // Shared with the taking thread, under `mutex_`.
   std::mutex mutex_;
