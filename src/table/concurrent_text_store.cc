@@ -24,14 +24,29 @@ void ConcurrentTextStore::InternAll(std::span<const std::string_view> texts,
   std::copy(starts.begin(), starts.end() - 1, next.begin());
   for (std::size_t i = 0; i < hashes.size(); ++i)
     order[next[ShardOf(hashes[i])]++] = static_cast<std::uint32_t>(i);
-  for (std::size_t at = 0; at < kShards; ++at) {
-    if (starts[at] == starts[at + 1]) continue;
-    Shard& shard = shards_[at];
-    const std::lock_guard lock(shard.mutex);
+  const auto intern_shard = [&](std::size_t at) {
     for (std::uint32_t k = starts[at]; k < starts[at + 1]; ++k) {
       const std::uint32_t i = order[k];
-      out[i] = InternLocked(shard, texts[i], hashes[i]);
+      out[i] = InternLocked(shards_[at], texts[i], hashes[i]);
     }
+  };
+  // A shard that another thread holds is left for last rather than waited
+  // on at once: with more threads than cores, the holder may have lost its
+  // core, and the other shards are work to do meanwhile.
+  std::array<std::uint8_t, kShards> busy;
+  std::size_t busy_count = 0;
+  for (std::size_t at = 0; at < kShards; ++at) {
+    if (starts[at] == starts[at + 1]) continue;
+    const std::unique_lock lock(shards_[at].mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+      intern_shard(at);
+    } else {
+      busy[busy_count++] = static_cast<std::uint8_t>(at);
+    }
+  }
+  for (std::size_t b = 0; b < busy_count; ++b) {
+    const std::lock_guard lock(shards_[busy[b]].mutex);
+    intern_shard(busy[b]);
   }
 }
 
