@@ -16,7 +16,7 @@ namespace tabloom::WorksheetReader {
 struct PieceCounts {
   /// Pieces of rows parsed apart from the rest of the document.
   std::size_t pieces = 0;
-  /// The most pieces waiting or being parsed at one time: at most four
+  /// The most pieces waiting or being parsed at one time: at most three
   /// times the threads, and never more than 32.
   std::size_t most_held = 0;
   /// The most pieces being parsed at one time: at most the threads.

@@ -9,9 +9,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
-#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -19,8 +17,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -979,7 +975,11 @@ ExcelTableData ReadWhole(ZipArchive& archive, const std::string& entry,
 // one slow piece holds back those parsed after it, and with fewer the
 // thread that inflates and cuts, and then the workers, would wait for it.
 // With more, only the memory grows.
-// Throws when any parse fails.
+//
+// The worker that parses the next piece in order takes it over, and any
+// parsed after it, while the others go on parsing: no thread of its own
+// waits for the pieces, so the threads at work are the reading thread and
+// the pool's. Throws when any parse fails.
 class PieceReader : public SheetDataSplitter::Sink {
  public:
   PieceReader(const std::string& entry, const CellTyping::CellContext& context,
@@ -994,17 +994,13 @@ class PieceReader : public SheetDataSplitter::Sink {
         window_(std::min(3 * static_cast<std::size_t>(threads), kMaxPiecesInFlight)),
         pool_(pool),
         counts_(counts),
-        entry_bytes_(entry_bytes) {}
+        entry_bytes_(entry_bytes),
+        slots_(window_) {}
 
   // Waits for the pieces still on the pool, which use this reader.
   ~PieceReader() {
-    {
-      const std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    changed_.notify_all();
-    if (taker_.joinable()) taker_.join();
-    for (std::future<PieceRows>& piece : pending_) piece.wait();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return finished_ == submitted_; });
     if (counts_ != nullptr) {
       counts_->most_parsing = most_parsing_;
       counts_->most_cells = cell_count_;
@@ -1031,36 +1027,39 @@ class PieceReader : public SheetDataSplitter::Sink {
       cell_count_ = handler_.CellCount();
       if (context_.shared_strings != nullptr)
         shared_types_ = std::make_unique<SharedStringTypes>(*context_.shared_strings, store_);
-      // The rows of the pieces are taken over on a thread of their own, so
-      // that this one only inflates and cuts; without it (no workers, or
-      // no thread to be had) they are taken over here.
-      if (pool_.workers() > 0) {
-        try {
-          taker_ = std::thread([this] { TakeInOrder(); });
-        } catch (const std::system_error&) {
-        }
+    }
+    std::size_t number = 0;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return error_ || submitted_ - taken_ < window_; });
+      if (error_) std::rethrow_exception(error_);
+      number = submitted_++;
+      if (counts_ != nullptr) {
+        ++counts_->pieces;
+        counts_->most_held = std::max(counts_->most_held, submitted_ - taken_);
       }
     }
-    std::unique_lock lock(mutex_);
-    if (taker_.joinable()) {
-      changed_.wait(lock, [this] { return error_ || Held() < window_; });
-      if (error_) std::rethrow_exception(error_);
-    } else if (pending_.size() >= window_) {
-      lock.unlock();
-      TakeOldest();
-      lock.lock();
+    // Outside the lock: without workers the piece is parsed, and taken
+    // over, right here.
+    try {
+      pool_.Submit([this, number, piece = std::move(piece)]() mutable {
+        Parsed parsed;
+        parsed.bytes = piece.size();
+        try {
+          parsed.rows = ParsePiece(piece);
+        } catch (...) {
+          parsed.error = std::current_exception();
+        }
+        KeepSpare(std::move(piece));
+        Finished(number, std::move(parsed));
+      });
+    } catch (...) {
+      // Not submitted: the piece is let go in its turn, with the error.
+      Parsed failed;
+      failed.error = std::current_exception();
+      Finished(number, std::move(failed));
+      throw;
     }
-    pending_.push_back(pool_.Submit([this, piece = std::move(piece)]() mutable {
-      PieceRows rows = ParsePiece(piece);
-      KeepSpare(std::move(piece));
-      return rows;
-    }));
-    if (counts_ != nullptr) {
-      ++counts_->pieces;
-      counts_->most_held = std::max(counts_->most_held, Held());
-    }
-    lock.unlock();
-    changed_.notify_all();
   }
 
   std::string SpareBuffer() override {
@@ -1071,22 +1070,20 @@ class PieceReader : public SheetDataSplitter::Sink {
     return buffer;
   }
 
-  // Takes over the rows of every piece still being read.
+  // Waits until the rows of every piece read so far are taken over.
   void TakeAll() {
-    if (!taker_.joinable()) {
-      while (!pending_.empty()) TakeOldest();
-      return;
-    }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return pending_.empty() && !taking_; });
+    changed_.wait(lock, [this] { return taken_ == submitted_; });
     if (error_) std::rethrow_exception(error_);
   }
 
  private:
-  // The rows of one piece.
-  struct PieceRows {
+  // A parsed piece: its rows, or why it failed.
+  struct Parsed {
+    bool ready = false;
     std::unique_ptr<WorksheetHandler> rows;
     std::size_t bytes = 0;  // Of XML.
+    std::exception_ptr error;
   };
 
   // Counts the pieces being parsed while it lives.
@@ -1114,32 +1111,56 @@ class PieceReader : public SheetDataSplitter::Sink {
     if (spare_.size() < window_) spare_.push_back(std::move(buffer));
   }
 
-  PieceRows ParsePiece(const std::string& piece) {
+  std::unique_ptr<WorksheetHandler> ParsePiece(const std::string& piece) {
     const Parsing parsing(*this);
-    PieceRows result;
-    result.bytes = piece.size();
-    result.rows =
+    auto rows =
         std::make_unique<WorksheetHandler>(entry_, context_, store_, store_limit_,
                                            header_positions_, cell_count_, shared_types_.get());
-    XmlStreamParser parser(entry_, *result.rows);
+    XmlStreamParser parser(entry_, *rows);
     parser.Feed(open_);
     parser.Feed(piece);
     parser.Feed("</d></w>");
     parser.Finish();
-    result.rows->FileTexts();
-    return result;
+    rows->FileTexts();
+    return rows;
   }
 
-  void TakeOldest() {
-    std::future<PieceRows> oldest = std::move(pending_.front());
-    pending_.pop_front();
-    const PieceRows piece = oldest.get();
-    Absorb(piece);
+  // Files piece `number` as parsed and, unless another thread is at it,
+  // takes over the pieces in order for as long as the next one is parsed.
+  // After a failure the pieces are only let go, in order.
+  void Finished(std::size_t number, Parsed parsed) {
+    parsed.ready = true;
+    std::unique_lock lock(mutex_);
+    slots_[number % window_] = std::move(parsed);
+    if (!taking_) {
+      taking_ = true;
+      while (slots_[taken_ % window_].ready) {
+        Parsed next = std::exchange(slots_[taken_ % window_], Parsed());
+        const bool take = !error_;
+        lock.unlock();
+        std::exception_ptr error = next.error;
+        if (take && !error) {
+          try {
+            Absorb(next);
+          } catch (...) {
+            error = std::current_exception();
+          }
+        }
+        next = {};
+        lock.lock();
+        if (error && !error_) error_ = error;
+        ++taken_;
+        changed_.notify_all();
+      }
+      taking_ = false;
+    }
+    ++finished_;
+    changed_.notify_all();
   }
 
   // Takes a piece's rows over. Once a few pieces show how many bytes a
   // row takes, the table makes room for the rows the whole part holds.
-  void Absorb(const PieceRows& piece) {
+  void Absorb(const Parsed& piece) {
     handler_.Absorb(*piece.rows);
     taken_bytes_ += piece.bytes;
     taken_rows_ += piece.rows->RowCount();
@@ -1149,45 +1170,12 @@ class PieceReader : public SheetDataSplitter::Sink {
       handler_.ReserveRows(EstimateRows(taken_rows_, taken_bytes_, *entry_bytes_));
   }
 
-  // The pieces waiting or being parsed, and the one being taken over.
-  // REQUIRES: `mutex_` is held.
-  std::size_t Held() const { return pending_.size() + (taking_ ? 1 : 0); }
-
-  // The taking thread: takes each piece over in order as it is parsed.
-  // After a failure it only waits for the pieces, which use this reader.
-  void TakeInOrder() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      changed_.wait(lock, [this] { return closing_ || !pending_.empty(); });
-      if (pending_.empty()) return;
-      std::future<PieceRows> piece = std::move(pending_.front());
-      pending_.pop_front();
-      taking_ = true;
-      const bool take = !error_ && !closing_;
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        if (take) {
-          Absorb(piece.get());
-        } else {
-          piece.wait();
-        }
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      if (error && !error_) error_ = error;
-      taking_ = false;
-      changed_.notify_all();
-    }
-  }
-
   const std::string& entry_;
   const CellTyping::CellContext& context_;
   WorksheetHandler& handler_;
   XmlStreamParser& parser_;
   ConcurrentTextStore& store_;
-  // How many pieces may wait or be parsed at once.
+  // How many pieces may wait, be parsed or be taken over at once.
   std::size_t window_;
   WorkerPool& pool_;
   WorksheetReader::PieceCounts* counts_;
@@ -1202,20 +1190,24 @@ class PieceReader : public SheetDataSplitter::Sink {
   std::atomic<std::size_t> parsing_ = 0;
   std::atomic<std::size_t> most_parsing_ = 0;
   // The recorded size of the worksheet part, and what the pieces taken
-  // over so far held.
+  // over so far held; only the thread taking pieces over uses these.
   static constexpr std::size_t kPiecesBeforeReserving = 4;
   std::optional<std::uint64_t> entry_bytes_;
   std::size_t taken_bytes_ = 0;
   std::size_t taken_rows_ = 0;
   std::size_t taken_pieces_ = 0;
-  // Shared with the taking thread, under `mutex_`.
+  // Under `mutex_`: pieces are numbered from 0 as they are submitted; those
+  // below `taken_` are taken over (or let go), parsed ones wait in `slots_`
+  // (by number modulo the window), and `finished_` have left the pool.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::future<PieceRows>> pending_;
+  std::size_t submitted_ = 0;
+  std::size_t taken_ = 0;
+  std::size_t finished_ = 0;
+  std::vector<Parsed> slots_;
+  // Whether a thread is taking pieces over.
   bool taking_ = false;
-  bool closing_ = false;
   std::exception_ptr error_;
-  std::thread taker_;
   // Buffers of parsed pieces, for the pieces still to come.
   std::mutex spare_mutex_;
   std::vector<std::string> spare_;

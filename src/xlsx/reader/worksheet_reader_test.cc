@@ -22,6 +22,7 @@ namespace {
 
 using test_support::BuildWorkbook;
 using test_support::WorkbookSpec;
+using ::testing::HasSubstr;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
@@ -236,7 +237,7 @@ TEST(WorksheetReaderTest, HoldsAtMostTheDocumentedNumberOfPieces) {
     EXPECT_EQ(table.RowCount(), 2571u);
     EXPECT_GT(counts.pieces, 200u);
     EXPECT_GE(counts.most_held, 1u);
-    EXPECT_LE(counts.most_held, std::min<std::size_t>(4 * static_cast<std::size_t>(threads), 32));
+    EXPECT_LE(counts.most_held, std::min<std::size_t>(3 * static_cast<std::size_t>(threads), 32));
     EXPECT_GE(counts.most_parsing, 1u);
     EXPECT_LE(counts.most_parsing, static_cast<std::size_t>(threads));
   }
@@ -249,7 +250,7 @@ TEST(WorksheetReaderTest, HoldsAtMostTheDocumentedNumberOfPieces) {
   settings.pool = &pool;
   settings.counts = &counts;
   (void)ExcelWorkbookReader::ReadFromBuffer(package, {}, settings);
-  EXPECT_LE(counts.most_held, 16u);
+  EXPECT_LE(counts.most_held, 12u);
   EXPECT_LE(counts.most_parsing, 4u);
 }
 
@@ -289,15 +290,23 @@ TEST(WorksheetReaderTest, KeepsTheCellLimitForAllPiecesTogether) {
 
 TEST(WorksheetReaderTest, AnErrorInALaterPieceIsTheOneParseReports) {
   const std::string big_text(std::size_t{1} << 20, 'x');
-  const struct Case {
+  struct Case {
     std::string name;
     std::string bad_row;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"mismatched tag", "<row><c><v>1</x></c></row>"},
       {"undeclared prefix", "<row><q:c/></row>"},
       {"invalid UTF-8", "<row><c t=\"inlineStr\"><is><t>\xC3</t></is></c></row>"},
       {"cell over 1 MiB", "<row><c t=\"inlineStr\"><is><t>" + big_text + "y</t></is></c></row>"},
   };
+  // Two bad rows in pieces of their own: the first in the sheet stands.
+  std::string two_errors = "<row><c><v>1</x></c></row>";
+  for (int row = 0; row < 200; ++row) two_errors += "<row><c><v>2</v></c></row>";
+  two_errors += "<row><q:c/></row>";
+  cases.push_back({"two errors", two_errors});
+  WorkbookSpec two_errors_spec = MixedSpec(60);
+  two_errors_spec.sheet_data += "\n" + two_errors;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     WorkbookSpec spec = MixedSpec(60);
@@ -307,6 +316,9 @@ TEST(WorksheetReaderTest, AnErrorInALaterPieceIsTheOneParseReports) {
     EXPECT_EQ(whole.rfind("error: ", 0), 0u) << whole;
     EXPECT_EQ(ReadAll(package, 4, 1), whole);
   }
+  // Without reading again in one parse, the first bad piece in the sheet
+  // still gives the error, whichever fails first.
+  EXPECT_THAT(ReadAll(BuildWorkbook(two_errors_spec), 4, 1, false), HasSubstr("mismatched tag"));
 }
 
 }  // namespace
