@@ -247,7 +247,16 @@ void SheetDataSplitter::ScanBody() {
       return rest.starts_with(tag) && EndsName(rest[tag.size()]);
     };
     if (rest.size() < 2) return;
-    if (rest[1] == '!' || rest[1] == '?') {
+    // Most tags are those of cells: a start tag matters only where a piece
+    // may be cut, an end tag only when it may end the rows.
+    const char second = rest[1];
+    const bool cut_here = at >= std::max<std::size_t>(piece_bytes_, 1);
+    if ((second != '!' && second != '?' && second != '/' && !cut_here) ||
+        (second == '/' && rest.size() > 2 && rest[2] != end_tag_[2])) {
+      scan_ = at + 1;
+      continue;
+    }
+    if (second == '!' || second == '?') {
       const std::size_t after = SkipMarkup(at);
       if (after == std::string::npos) return;
       scan_ = after;
@@ -262,7 +271,7 @@ void SheetDataSplitter::ScanBody() {
       state_ = State::kOutside;
       return;
     }
-    if (at >= std::max<std::size_t>(piece_bytes_, 1)) {
+    if (cut_here) {
       const std::optional<bool> row = starts(row_tag_);
       if (!row) return;
       if (*row) {
