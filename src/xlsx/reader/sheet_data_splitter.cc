@@ -63,7 +63,9 @@ std::pair<std::string_view, std::string_view> MarkupDelimiters(std::string_view 
 }  // namespace
 
 SheetDataSplitter::SheetDataSplitter(std::size_t piece_bytes, Sink& sink)
-    : piece_bytes_(piece_bytes), sink_(sink) {}
+    : piece_bytes_(piece_bytes),
+      cut_bytes_(std::max<std::size_t>(std::min(piece_bytes, kFirstPieceBytes), 1)),
+      sink_(sink) {}
 
 void SheetDataSplitter::Feed(std::string_view bytes) {
   while (true) {
@@ -250,7 +252,7 @@ void SheetDataSplitter::ScanBody() {
     // Most tags are those of cells: a start tag matters only where a piece
     // may be cut, an end tag only when it may end the rows.
     const char second = rest[1];
-    const bool cut_here = at >= std::max<std::size_t>(piece_bytes_, 1);
+    const bool cut_here = at >= cut_bytes_;
     if ((second != '!' && second != '?' && second != '/' && !cut_here) ||
         (second == '/' && rest.size() > 2 && rest[2] != end_tag_[2])) {
       scan_ = at + 1;
@@ -283,6 +285,7 @@ void SheetDataSplitter::ScanBody() {
         held_.resize(at);
         sink_.Rows(std::move(held_));
         held_ = std::move(after);
+        cut_bytes_ = std::max<std::size_t>(piece_bytes_, 1);
         scan_ = 0;
         markup_checked_ = 0;
         continue;

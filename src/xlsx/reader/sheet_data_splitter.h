@@ -40,8 +40,14 @@ class SheetDataSplitter {
   };
 
   /// Pieces are cut at the first `row` start tag at or after
-  /// `piece_bytes` bytes. `sink` must outlive the splitter.
+  /// `piece_bytes` bytes; the first piece already after `kFirstPieceBytes`,
+  /// when that is fewer. `sink` must outlive the splitter.
   SheetDataSplitter(std::size_t piece_bytes, Sink& sink);
+
+  /// The rows up to the header row, usually the first, are read apart
+  /// before any piece can be: a small first piece lets the others start
+  /// sooner.
+  static constexpr std::size_t kFirstPieceBytes = 8 * 1024;
 
   /// Takes the next bytes of the document.
   void Feed(std::string_view bytes);
@@ -64,6 +70,8 @@ class SheetDataSplitter {
   void PassRest();
 
   std::size_t piece_bytes_;
+  // Where the piece being gathered may be cut.
+  std::size_t cut_bytes_;
   Sink& sink_;
   State state_ = State::kProlog;
   // Bytes not yet passed on; in the body, the piece being gathered.

@@ -76,6 +76,24 @@ TEST(SheetDataSplitterTest, CutsTheRowsIntoPiecesAtRowTagsWhateverTheChunks) {
   EXPECT_EQ(large.pieces[0] + large.pieces[1], kRows);
 }
 
+// The first piece is cut early, so that the rows up to the header row are
+// parsed apart soon; every later piece reaches the size asked for.
+TEST(SheetDataSplitterTest, CutsTheFirstPieceEarly) {
+  std::string rows;
+  for (int row = 1; rows.size() < 300'000; ++row)
+    rows +=
+        "<row r=\"" + std::to_string(row) + "\"><c><v>" + std::to_string(row) + "</v></c></row>";
+  const Split split = SplitDocument(Document(kHead, rows, kTail), 64 * 1024, 4096);
+  ASSERT_GE(split.pieces.size(), 4u);
+  EXPECT_GE(split.pieces[0].size(), SheetDataSplitter::kFirstPieceBytes);
+  EXPECT_LT(split.pieces[0].size(), SheetDataSplitter::kFirstPieceBytes + 100);
+  for (std::size_t i = 1; i + 1 < split.pieces.size(); ++i)
+    EXPECT_GE(split.pieces[i].size(), 64u * 1024) << i;
+  std::string joined;
+  for (const std::string& piece : split.pieces) joined += piece;
+  EXPECT_EQ(joined, rows);
+}
+
 TEST(SheetDataSplitterTest, FollowsPrefixesCommentsAndQuotedValues) {
   // The prefix of sheetData is the one its rows and end tag carry; a comment,
   // an instruction or a quoted '>' in the head hides nothing.
