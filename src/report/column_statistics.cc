@@ -38,13 +38,6 @@ double Days(DateTime date) {
 // Whether `real` counts as a whole number, in the sense of
 // `CellValueParsing::IsWholeNumber`, and which.
 bool WholeOf(double real, std::int64_t& whole) {
-  // Most doubles have a fraction well away from a whole number; below 2^52
-  // this tells them as `IsWholeNumber` does, without its division.
-  constexpr double kTwoTo52 = 4503599627370496.0;
-  if (std::abs(real) < kTwoTo52 &&
-      std::abs(real - static_cast<double>(static_cast<std::int64_t>(real))) >= 1e-7) {
-    return false;
-  }
   if (!CellValueParsing::IsWholeNumber(real) || !CellValueParsing::IsInInt64Range(real)) {
     return false;
   }

@@ -19,7 +19,9 @@ bool TryWholeDouble(double x, std::int64_t& out) {
 
 }  // namespace
 
-bool IsWholeNumber(double x) { return std::fabs(std::fmod(x, 1.0)) < 1e-7; }
+// The remainder by 1 is exactly x minus its truncation, which costs far less
+// than a division (typing every number cell asks).
+bool IsWholeNumber(double x) { return std::fabs(x - std::trunc(x)) < 1e-7; }
 
 bool IsInInt64Range(double x) { return x >= -kTwoTo63 && x <= kTwoTo63; }
 
