@@ -23,8 +23,12 @@ void ColumnCells::Reserve(std::size_t rows) {
   capacity_ = rows;
 }
 
+void ColumnCells::MakeRoom(std::size_t rows) {
+  if (rows > capacity_) Reserve(std::max(rows, capacity_ + capacity_ / 2));
+}
+
 void ColumnCells::PrepareToAppend(std::size_t more) {
-  if (rows_ + more > capacity_) Reserve(std::max(rows_ + more, capacity_ + capacity_ / 2));
+  MakeRoom(rows_ + more);
   for (std::size_t i = 0; i < width_; ++i)
     MapPagesForWriting(Column(i) + rows_, more * sizeof(SampleCell));
 }

@@ -37,7 +37,7 @@ class ColumnCells {
   /// Appends a row: `cells[i]` goes to column i.
   /// REQUIRES: `cells.size()` == `width()`.
   void AppendRow(std::span<const SampleCell> cells) {
-    if (rows_ == capacity_) Reserve(rows_ + 1 + rows_ / 2);
+    if (rows_ == capacity_) MakeRoom(rows_ + 1);
     for (std::size_t i = 0; i < cells.size(); ++i) ::new (Column(i) + rows_) SampleCell(cells[i]);
     ++rows_;
   }
@@ -50,6 +50,10 @@ class ColumnCells {
   std::vector<SampleColumn> TakeColumns(const std::shared_ptr<const TextPool>& texts);
 
  private:
+  // Room for `rows` rows, growing by half at least, so that appending row
+  // by row copies each cell a bounded number of times.
+  void MakeRoom(std::size_t rows);
+
   SampleCell* Column(std::size_t i) const {
     return reinterpret_cast<SampleCell*>(buffer_.get()) + i * capacity_;
   }

@@ -62,8 +62,8 @@ TEST(ColumnCellsTest, KeepsEveryCellThroughGrowth) {
   }
 }
 
-// The columns outlive the builder and keep their cells in its one buffer.
-TEST(ColumnCellsTest, ColumnsShareOneBufferThatOutlivesTheBuilder) {
+// The columns keep the buffer their cells lie in after the builder is gone.
+TEST(ColumnCellsTest, ColumnsOutliveTheBuilder) {
   std::vector<SampleColumn> columns;
   {
     ColumnCells cells(2);
