@@ -49,12 +49,19 @@ void TextPool::Grow() {
   while ((texts_.size() + 1) * 2 > size) size *= 2;
   std::vector<std::uint64_t> slots(size, 0);
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t id = 0; id < texts_.size(); ++id) {
-    const std::size_t hash = Hash(texts_[id]);
-    std::size_t at = hash & mask;
+  // A slot's high half holds the low bits of its text's hash, all that the
+  // index of a table under 2^32 slots needs.
+  const auto file = [&](std::uint64_t slot) {
+    std::size_t at = static_cast<std::size_t>(slot >> 32) & mask;
     while (slots[at] != 0) at = (at + 1) & mask;
-    slots[at] = SlotOf(static_cast<std::uint32_t>(id), hash);
+    slots[at] = slot;
+  };
+  // Texts filed before move without being read or hashed again.
+  for (const std::uint64_t slot : slots_) {
+    if (slot != 0) file(slot);
   }
+  for (std::size_t id = filed_; id < texts_.size(); ++id)
+    file(SlotOf(static_cast<std::uint32_t>(id), Hash(texts_[id])));
   slots_ = std::move(slots);
   filed_ = texts_.size();
 }
