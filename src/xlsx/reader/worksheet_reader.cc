@@ -1078,9 +1078,9 @@ class PieceReader : public SheetDataSplitter::Sink {
   }
 
  private:
-  // A parsed piece: its rows, or why it failed.
+  // A parsed piece: its rows, or why it failed; neither while it waits.
   struct Parsed {
-    bool ready = false;
+    bool ready() const { return rows != nullptr || error != nullptr; }
     std::unique_ptr<WorksheetHandler> rows;
     std::size_t bytes = 0;  // Of XML.
     std::exception_ptr error;
@@ -1129,12 +1129,11 @@ class PieceReader : public SheetDataSplitter::Sink {
   // takes over the pieces in order for as long as the next one is parsed.
   // After a failure the pieces are only let go, in order.
   void Finished(std::size_t number, Parsed parsed) {
-    parsed.ready = true;
     std::unique_lock lock(mutex_);
     slots_[number % window_] = std::move(parsed);
     if (!taking_) {
       taking_ = true;
-      while (slots_[taken_ % window_].ready) {
+      while (slots_[taken_ % window_].ready()) {
         Parsed next = std::exchange(slots_[taken_ % window_], Parsed());
         const bool take = !error_;
         lock.unlock();
